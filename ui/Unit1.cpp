@@ -1,0 +1,5 @@
+#include "ui/Unit1.h"
+
+std::string CleanText;
+std::string MatrixSource;
+led::RowPatterns RowPattern;
