@@ -1,2 +1,166 @@
+// Throughput of the text pipeline, each figure beside its reference in the same run: a plain
+// memcpy of the same bytes, and the literal delete-in-place walk that cleaning replaces.
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "conversion/input_cleaning.h"
+#include "conversion/row_patterns.h"
+
+namespace {
+
+constexpr std::int64_t KiB = 1024;
+constexpr std::int64_t MiB = 1024 * KiB;
+
+// Mixed German text in Windows-1252 bytes: prose words with umlauts and ß, numbers, prices
+// with the euro sign, punctuation and CR LF line breaks. Deterministic for a given size.
+std::string MakeGermanText(std::size_t size)
+{
+    static constexpr std::string_view words[] = {
+        "Die", "der", "und", "Stra\xDF" "e", "M\xFC" "nchen", "K\xF6" "ln", "\xC4pfel", "\xDC" "bung",
+        "\xD6" "fen", "gr\xFC\xDF" "en", "sch\xF6" "n", "Lauflicht", "Matrix", "Anzeige", "hei\xDF",
+        "B\xE4ume", "wei\xDF", "Gr\xF6\xDF" "e", "fr\xFCh", "sp\xE4t", "Z\xFCrich", "Buchstaben",
+        "Leuchtdioden", "zeigt", "einen", "kurzen", "Text", "mit", "sieben", "Zeilen", "\"Hallo\"",
+    };
+    static constexpr std::string_view punctuation[] = {",", ".", "!", " -", "?"};
+
+    std::string text;
+    text.reserve(size + 32);
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    while (text.size() < size) {
+        const std::uint32_t pick = next() % 100;
+        if (pick < 75) {
+            text += words[next() % std::size(words)];
+        } else if (pick < 85) {
+            text += std::to_string(next() % 10000);
+            if (next() % 2 == 0) text += ",99 \x80";
+        } else if (pick < 95) {
+            text += punctuation[next() % std::size(punctuation)];
+        } else {
+            text += "\r\n";
+            continue;
+        }
+        text += ' ';
+    }
+    text.resize(size);
+    return text;
+}
+
+const std::string& GermanText(std::size_t size)
+{
+    static std::map<std::size_t, std::string> cache;
+    auto it = cache.find(size);
+    if (it == cache.end()) it = cache.emplace(size, MakeGermanText(size)).first;
+    return it->second;
+}
+
+const std::string& CleanedGermanText(std::size_t size)
+{
+    static std::map<std::size_t, std::string> cache;
+    auto it = cache.find(size);
+    if (it == cache.end()) it = cache.emplace(size, led::CleanInputText(GermanText(size))).first;
+    return it->second;
+}
+
+void BM_Memcpy(benchmark::State& state)
+{
+    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    std::string buffer(text.size(), '\0');
+    for (auto _ : state) {
+        std::memcpy(buffer.data(), text.data(), text.size());
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_CleanInputText(benchmark::State& state)
+{
+    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string cleaned = led::CleanInputText(text);
+        benchmark::DoNotOptimize(cleaned.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// The walk as first described: delete a removed byte where it stands and look at the same
+// position again; quadratic in the number of removed bytes.
+std::string NaiveDeleteInPlace(std::string s)
+{
+    if (s.empty()) return s;
+    std::size_t i = 1;
+    for (;;) {
+        bool deleted = false;
+        if (!led::IsAllowedChar(static_cast<unsigned char>(s[i - 1]))) {
+            s.erase(i - 1, 1);
+            deleted = true;
+        }
+        if (i <= s.size() && s[i - 1] == '\r') s[i - 1] = ' ';
+        if (!deleted) ++i;
+        if (i > s.size()) break;
+    }
+    return s;
+}
+
+void BM_CleanNaiveDeleteInPlace(benchmark::State& state)
+{
+    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    if (NaiveDeleteInPlace(text) != led::CleanInputText(text)) {
+        state.SkipWithError("the walk and CleanInputText disagree");
+        return;
+    }
+    for (auto _ : state) {
+        std::string cleaned = NaiveDeleteInPlace(text);
+        benchmark::DoNotOptimize(cleaned.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// Bytes processed are the pattern bytes written (seven rows); input_bytes is the rate of
+// cleaned text consumed.
+void BM_BuildRowPatterns(benchmark::State& state)
+{
+    const std::string& text = CleanedGermanText(static_cast<std::size_t>(state.range(0)));
+    std::int64_t outputBytes = 0;
+    for (auto _ : state) {
+        led::RowPatterns rows = led::BuildRowPatterns(text);
+        benchmark::DoNotOptimize(rows[6].data());
+        benchmark::ClobberMemory();
+        outputBytes = static_cast<std::int64_t>(rows[0].size() * rows.size());
+    }
+    state.SetBytesProcessed(state.iterations() * outputBytes);
+    state.counters["input_bytes"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(text.size()),
+        benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+    state.counters["cells"] = static_cast<double>(outputBytes / 7 / 6);
+}
+
+void LinearSizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(KiB)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond)->MinTime(0.5);
+}
+
+BENCHMARK(BM_Memcpy)->Apply(LinearSizes);
+BENCHMARK(BM_CleanInputText)->Apply(LinearSizes);
+BENCHMARK(BM_CleanNaiveDeleteInPlace)
+    ->Arg(KiB)
+    ->Arg(64 * KiB)
+    ->Arg(256 * KiB)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(0.2);
+BENCHMARK(BM_BuildRowPatterns)->Apply(LinearSizes);
+
+}  // namespace
+
 BENCHMARK_MAIN();
