@@ -1,14 +1,15 @@
 #include <QApplication>
-#include <QWidget>
 
 #include "ui/Unit1.h"
+#include "ui/qt_german.h"
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("35-DOT LED-Lauflicht-Matrix"));
-    window.resize(1441, 532);
-    window.show();
-    return app.exec();
+    QApplication::setApplicationName(QStringLiteral("led-matrix"));
+    led::InstallGermanQtStrings(app);
+
+    TForm1 Form1;
+    Form1.show();
+    return QApplication::exec();
 }

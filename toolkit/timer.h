@@ -20,6 +20,9 @@ public:
     int interval() const { return interval_; }
     void setInterval(int ms);
 
+    // Milliseconds until the next tick, or -1 while no countdown runs.
+    int remainingTime() const { return timer_.remainingTime(); }
+
 signals:
     void timeout();
 

@@ -1,5 +1,267 @@
 #include "ui/Unit1.h"
 
+#include <QFontDatabase>
+#include <QPalette>
+#include <QShowEvent>
+#include <QTimer>
+
+#include "conversion/input_cleaning.h"
+#include "panel/colors.h"
+#include "panel/lamp_panel.h"
+#include "panel/test_sweep.h"
+#include "toolkit/bit_button.h"
+#include "toolkit/default_button.h"
+#include "toolkit/memo.h"
+#include "toolkit/message_box.h"
+
 std::string CleanText;
 std::string MatrixSource;
 led::RowPatterns RowPattern;
+led::LampGridWidget* LampGrid = nullptr;
+QRgb LedColor = 0;
+std::uint8_t TestColumn = 0;
+
+namespace {
+
+// The form names two fonts of its original platform. Where they are not installed we use
+// their metric twins on purpose: Liberation Mono matches Courier New cell for cell, and
+// Liberation Sans is the closest installed match for the window's 11-pixel sans serif
+// (DejaVu Sans, fontconfig's own pick, runs about 9 % wider).
+QFont DesignFont(const QString& family, int pixelSize, bool bold = false)
+{
+    QString chosen = family;
+    if (!QFontDatabase::hasFamily(family)) {
+        if (family == QLatin1String("Courier New"))
+            chosen = QStringLiteral("Liberation Mono");
+        else if (family == QLatin1String("MS Sans Serif"))
+            chosen = QStringLiteral("Liberation Sans");
+    }
+    QFont font(chosen);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setStyleHint(family == QLatin1String("Courier New") ? QFont::TypeWriter : QFont::SansSerif);
+    return font;
+}
+
+void SetColors(QWidget* w, QPalette::ColorRole role, QRgb color, bool alsoDisabled)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Active, role, QColor(color));
+    p.setColor(QPalette::Inactive, role, QColor(color));
+    if (alsoDisabled) p.setColor(QPalette::Disabled, role, QColor(color));
+    w->setPalette(p);
+}
+
+void StyleMemo(led::Memo* memo, QRgb textColor)
+{
+    memo->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
+    // A disabled memo still shows its text in the designed colours, on white.
+    SetColors(memo, QPalette::Base, led::clWhite, true);
+    SetColors(memo, QPalette::Text, textColor, true);
+}
+
+constexpr const char* EmptyInputTitle = "Achtung";
+constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QWidget(parent)
+{
+    setupUi(this);
+    Timer1 = new led::Timer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    ApplyDesignLook();
+    ConnectHandlers();
+    FormCreate();
+    // The first tab stop has the focus when the window first becomes active.
+    BitBtn1->setFocus(Qt::OtherFocusReason);
+}
+
+TForm1::~TForm1()
+{
+    // The lamps die with the window; the module's reference must not outlive them.
+    if (LampGrid != nullptr && LampGrid->window() == this) LampGrid = nullptr;
+}
+
+void TForm1::ApplyDesignLook()
+{
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    // The form description gives the client size; place the frame where it was designed.
+    move(DesignedFrameGeometry.topLeft());
+    resize(DesignedFrameGeometry.size());
+
+    BitBtn1->setKind(led::BitBtnKind::OK);
+    BitBtn2->setKind(led::BitBtnKind::OK);
+    BitBtn4->setKind(led::BitBtnKind::OK);
+    BitBtn3->setKind(led::BitBtnKind::Close);
+    BitBtn5->setKind(led::BitBtnKind::All);
+    BitBtn6->setKind(led::BitBtnKind::Retry);
+
+    StyleMemo(Memo1, led::clBlack);
+    StyleMemo(Memo2, led::clNavy);
+    Memo2->setReadOnly(true);
+
+    Edit2->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
+    StaticText8->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    SetColors(StaticText8, QPalette::WindowText, led::clRed, false);
+
+    GroupBox2->setAutoFillBackground(true);
+    SetColors(GroupBox2, QPalette::Window, led::clSkyBlue, true);
+
+    UpDown1->setRange(1, 5);
+    UpDown1->setIncrement(1);
+    UpDown1->setPosition(1);
+
+    // Captions size themselves to their text, never narrower than designed.
+    for (QLabel* label : {Label1, Label2, StaticText1, StaticText2, StaticText3, StaticText4,
+                          StaticText5, StaticText6, StaticText7, StaticText8}) {
+        const QSize hint = label->sizeHint();
+        label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
+    }
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (frameFitted_) return;
+    frameFitted_ = true;
+    // The designed size is the outer size. Once a window manager has given the window its
+    // frame, shrink the client area by the frame so that the outer size matches, never
+    // below what Panel1 needs.
+    QTimer::singleShot(0, this, [this] {
+        const QSize frame = frameGeometry().size() - size();
+        if (frame.width() <= 0 && frame.height() <= 0) return;
+        const QSize client = (DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize);
+        resize(client);
+        move(DesignedFrameGeometry.topLeft());
+    });
+}
+
+void TForm1::ConnectHandlers()
+{
+    connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+    connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+    connect(BitBtn5, &QPushButton::clicked, this, &TForm1::BitBtn5Click);
+    connect(BitBtn6, &QPushButton::clicked, this, &TForm1::BitBtn6Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Timer1, &led::Timer::timeout, this, &TForm1::Timer1Timer);
+    connect(UpDown1, &led::UpDown::clicked, this, &TForm1::UpDown1Click);
+    connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(
+        this, QList<QAbstractButton*>{BitBtn1, BitBtn2, BitBtn4}, QList<QWidget*>{Memo1});
+}
+
+void TForm1::FormCreate()
+{
+    TestColumn = 1;
+    LedColor = led::clRed;
+    Edit1->setText(QString::number(498));
+    LampGrid = led::CreateLampGrid(GroupBox2);
+}
+
+namespace {
+
+// Disabling the focused button would let Qt pass the focus on along the tab chain, which
+// can land on "Schließen". Keep the keyboard on the road instead: the step that opens next.
+class FocusFollows {
+public:
+    FocusFollows(QWidget* from, QWidget* to) : to_(to), had_(from->hasFocus()) {}
+    ~FocusFollows()
+    {
+        if (had_ && to_->isEnabled()) to_->setFocus(Qt::OtherFocusReason);
+    }
+    FocusFollows(const FocusFollows&) = delete;
+    FocusFollows& operator=(const FocusFollows&) = delete;
+
+private:
+    QWidget* to_;
+    bool had_;
+};
+
+}  // namespace
+
+void TForm1::BitBtn1Click()
+{
+    {
+        FocusFollows focus(BitBtn1, BitBtn2);
+        BitBtn1->setEnabled(false);
+        BitBtn2->setEnabled(true);
+        BitBtn6->setEnabled(true);
+    }
+    if (Memo1->text().empty()) {
+        led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
+        return;
+    }
+    CleanText = led::CleanInputText(Memo1->text());
+    Memo2->setText(CleanText);
+}
+
+void TForm1::BitBtn2Click()
+{
+    {
+        FocusFollows focus(BitBtn2, BitBtn4);
+        BitBtn2->setEnabled(false);
+        BitBtn4->setEnabled(true);
+    }
+    led::BuildRowPatterns(Memo2->text(), MatrixSource, RowPattern);
+}
+
+void TForm1::BitBtn4Click()
+{
+    {
+        FocusFollows focus(BitBtn4, BitBtn5);
+        Button1->setEnabled(false);
+        BitBtn4->setEnabled(false);
+        BitBtn5->setEnabled(true);
+    }
+    led::TransferPattern(*LampGrid, RowPattern, LedColor);
+}
+
+void TForm1::BitBtn5Click()
+{
+    BitBtn5->setEnabled(false);
+}
+
+void TForm1::BitBtn6Click()
+{
+    Memo1->clear();
+    Memo2->clear();
+    {
+        FocusFollows focus(BitBtn6, BitBtn1);
+        Button1->setEnabled(true);
+        BitBtn1->setEnabled(true);
+        BitBtn2->setEnabled(false);
+        BitBtn4->setEnabled(false);
+        BitBtn6->setEnabled(false);
+    }
+    led::ResetLamps(*LampGrid);
+}
+
+void TForm1::Button2Click()
+{
+    Memo1->clear();
+    Memo2->clear();
+}
+
+void TForm1::Button1Click()
+{
+    led::StartTestSweep(*Timer1);
+}
+
+void TForm1::Timer1Timer()
+{
+    led::TestSweepTick(TestColumn, *Timer1, *LampGrid, LedColor);
+}
+
+void TForm1::ScrollBar1Change()
+{
+    led::SetTestSweepInterval(*Timer1, ScrollBar1->value());
+}
+
+void TForm1::UpDown1Click(led::UpDown::Button)
+{
+    led::SelectLedColor(UpDown1->position(), LedColor, *Edit2);
+}

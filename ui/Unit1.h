@@ -1,10 +1,79 @@
 #pragma once
 
+// The main window of the LED matrix program and the program's module-level state.
+//
+// How text flows to the lamps: the user edits Memo1 and clicks BitBtn1; its handler reads
+// Memo1 as Windows-1252 bytes with CR LF line breaks (toolkit/memo.h), cleans them with
+// CleanInputText into CleanText and shows the result in the read-only Memo2. BitBtn2 reads
+// Memo2 back (the memo, not CleanText, is the hand-over) and BuildRowPatterns turns it into
+// MatrixSource and the seven RowPattern strings. BitBtn4 paints the first 102 pattern
+// columns onto LampGrid in LedColor (panel/lamp_panel.h). Independently, Button1 starts the
+// test sweep: Timer1 lights one column per tick at the interval ScrollBar1 sets, with
+// TestColumn counting the columns (panel/test_sweep.h). Each handler first switches the
+// buttons that lead the user along clean, generate, transfer, start; BitBtn6 leads back.
+
+#include <QRect>
+#include <QRgb>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "conversion/row_patterns.h"
+#include "panel/lamp_grid.h"
+#include "toolkit/timer.h"
+#include "toolkit/up_down.h"
+#include "ui_Unit1.h"
 
-// Module-level state of the program, alive from start-up to exit.
-extern std::string CleanText;         // result of the last successful cleaning
-extern std::string MatrixSource;      // the generator's copy of the text it rendered
-extern led::RowPatterns RowPattern;   // the seven rows the lamp grid shows
+namespace led {
+class DefaultButtonHandler;
+}
+
+// Module-level state, one instance for the whole run, alive from start-up to exit.
+// Strings start empty and numbers at zero; FormCreate gives LedColor and TestColumn their
+// first values.
+extern std::string CleanText;              // result of the last successful cleaning
+extern std::string MatrixSource;           // the generator's copy of the text it rendered
+extern led::RowPatterns RowPattern;        // the seven rows the lamp grid shows
+extern led::LampGridWidget* LampGrid;      // the 714 lamps, owned by the window
+extern QRgb LedColor;                      // colour of lamps painted from now on
+extern std::uint8_t TestColumn;            // the column the next sweep tick lights, 1 to 103
+
+// The one window, Form1. Its controls are the public fields of the form description
+// (Ui::TForm1); its handlers carry the names of the controls and events they serve.
+class TForm1 : public QWidget, public Ui::TForm1 {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Not visual, so not part of the form description; disabled, interval 10 ms.
+    led::Timer* Timer1 = nullptr;
+
+    void FormCreate();
+    void BitBtn2Click();
+    void BitBtn4Click();
+    void Button1Click();
+    void Timer1Timer();
+    void UpDown1Click(led::UpDown::Button button);
+    void ScrollBar1Change();
+    void BitBtn1Click();
+    void BitBtn6Click();
+    void BitBtn5Click();
+    void Button2Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void ApplyDesignLook();
+    void ConnectHandlers();
+
+    std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
+    bool frameFitted_ = false;
+};
+
+// The window's outer geometry as designed: left, top, width and height of the frame.
+inline constexpr QRect DesignedFrameGeometry{209, 194, 1441, 532};
+// The client area must hold Panel1 at 8, 8 with 1409 x 481 and its margin.
+inline constexpr QSize MinimumClientSize{1417, 489};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QHash>
+#include <QImage>
+#include <QRect>
+#include <QRgb>
+#include <QSize>
+#include <QWidget>
+
+#include "panel/lamp_colors.h"
+
+class QPaintEvent;
+
+namespace led {
+
+// The 7 x 102 round lamps of the LED display, painted by this one widget. Each lamp is a
+// 12-pixel circle with a one-pixel black outline, filled with the lamp's colour, on a pitch of
+// 13 pixels; nothing else is painted, so the parent's background shows in the gaps. The
+// widget belongs at (Left, Top) of the group box that holds it and is sizeHint() large; then
+// the lamps sit where lampRect() says. Lamp addresses are 1-based, row 1 on top, column 1 on
+// the left. Only lamps whose colour changes are repainted.
+class LampGridWidget : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int Rows = LampColors::Rows;
+    static constexpr int Columns = LampColors::Columns;
+    // Distance between neighbouring lamps and side of a lamp's square, in pixels.
+    static constexpr int Pitch = 13;
+    static constexpr int LampSize = 12;
+    // Where the widget's top-left corner goes in the group box that holds it: the left edge
+    // of column 1 (13 * 1 + 5) and the top of row 1's circle.
+    static constexpr int Left = 18;
+    static constexpr int Top = 26;
+
+    // A grid with every lamp off (silver); parent is the group box that holds it.
+    explicit LampGridWidget(QWidget* parent = nullptr);
+
+    // The colour of lamp (row, column); 0 for an address outside the grid.
+    QRgb lampColor(int row, int column) const;
+
+    // Sets one lamp's colour and repaints only that lamp's square; does nothing when the
+    // colour is unchanged or the address lies outside the grid.
+    void setLampColor(int row, int column, QRgb color);
+
+    // Replaces every lamp's colour; the lamps that changed are repainted together, in one
+    // paint event covering them.
+    void setLampColors(const LampColors& colors);
+
+    // All 714 colours; the reference is valid while the widget lives and sees later changes.
+    const LampColors& lampColors() const { return colors_; }
+
+    // The grid's extent: from column 1's left edge to column 102's right edge, and from
+    // row 1's top to row 7's bottom (1325 x 90 pixels).
+    QSize sizeHint() const override;
+
+    // The 12 x 12 pixel square that holds lamp (row, column)'s circle, in the coordinates of
+    // the group box that holds the widget: x from 13 * column + 5, y from 13 * (row - 1) + 26.
+    static QRect lampRect(int row, int column);
+
+    // The same square in the widget's own coordinates.
+    static QRect lampRectInWidget(int row, int column);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    // One lamp drawn into a transparent image of scale device pixels per pixel, made once
+    // per colour and scale: copying it is much cheaper than drawing the circle again.
+    const QImage& lampImage(QRgb color, int scale) const;
+
+    LampColors colors_;
+    mutable QHash<std::uint64_t, QImage> lampImages_;
+};
+
+}  // namespace led

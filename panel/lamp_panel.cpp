@@ -1,0 +1,72 @@
+#include "panel/lamp_panel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
+#include <QLineEdit>
+#include <QString>
+#include <QWidget>
+
+#include "panel/colors.h"
+
+namespace led {
+
+LampGridWidget* CreateLampGrid(QWidget* groupBox2)
+{
+    auto* grid = new LampGridWidget(groupBox2);
+    grid->setGeometry(QRect(QPoint(LampGridWidget::Left, LampGridWidget::Top), grid->sizeHint()));
+    grid->show();
+    return grid;
+}
+
+void SetLampColor(LampGridWidget& grid, int row, int column, QRgb color)
+{
+    grid.setLampColor(row, column, color);
+}
+
+void ResetLamps(LampGridWidget& grid)
+{
+    grid.setLampColors(LampColors(LampOffColor));
+}
+
+LampColors PatternLampColors(const RowPatterns& rowPattern, QRgb ledColor)
+{
+    LampColors colors(LampOffColor);
+    for (int row = 1; row <= LampColors::Rows; ++row) {
+        const std::string& pattern = rowPattern[static_cast<std::size_t>(row - 1)];
+        // Columns the row does not reach stay dark.
+        const int shown = static_cast<int>(
+            std::min<std::size_t>(pattern.size(), static_cast<std::size_t>(LampColors::Columns)));
+        for (int column = 1; column <= shown; ++column) {
+            if (pattern[static_cast<std::size_t>(column - 1)] == '1') colors.set(row, column, ledColor);
+        }
+    }
+    return colors;
+}
+
+void TransferPattern(LampGridWidget& grid, const RowPatterns& rowPattern, QRgb ledColor)
+{
+    grid.setLampColors(PatternLampColors(rowPattern, ledColor));
+}
+
+bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2)
+{
+    struct Choice {
+        QRgb color;
+        const char16_t* name;
+    };
+    static constexpr std::array<Choice, 4> choices{{
+        {clRed, u"Rot"},
+        {clLime, u"Grün"},
+        {clBlue, u"Blau"},
+        {clYellow, u"Gelb"},
+    }};
+    if (position < 1 || position > static_cast<int>(choices.size())) return false;
+    const Choice& choice = choices[static_cast<std::size_t>(position - 1)];
+    ledColor = choice.color;
+    edit2.setText(QString::fromUtf16(choice.name));
+    return true;
+}
+
+}  // namespace led

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QRgb>
+
+#include "conversion/row_patterns.h"
+#include "panel/lamp_colors.h"
+#include "panel/lamp_grid.h"
+
+class QLineEdit;
+class QWidget;
+
+namespace led {
+
+// Creates the lamp grid as a shown child of groupBox2 at (LampGridWidget::Left,
+// LampGridWidget::Top), every lamp off; groupBox2 owns the returned widget.
+LampGridWidget* CreateLampGrid(QWidget* groupBox2);
+
+// Sets the fill colour of lamp (row 1..7, column 1..102); only that lamp repaints.
+void SetLampColor(LampGridWidget& grid, int row, int column, QRgb color);
+
+// Turns every lamp off (silver).
+void ResetLamps(LampGridWidget& grid);
+
+// The colours a transfer gives the grid: lamp (r, c) is ledColor when row r has at least c
+// characters and its character c is '1', otherwise off. Pattern columns after 102 are not
+// shown; rows may be empty or of different lengths.
+LampColors PatternLampColors(const RowPatterns& rowPattern, QRgb ledColor);
+
+// Paints the row patterns onto the grid in ledColor, setting all 714 lamps: lamps lit
+// earlier turn off where the pattern is dark. The changed lamps repaint in one go.
+void TransferPattern(LampGridWidget& grid, const RowPatterns& rowPattern, QRgb ledColor);
+
+// The spinner's choice of LED colour: positions 1 to 4 set ledColor to red, lime, blue or
+// yellow and then edit2's text to the colour's name, and return true. Any other position
+// changes nothing and returns false. Lamps already lit keep their colour.
+bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2);
+
+}  // namespace led

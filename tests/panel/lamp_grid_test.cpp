@@ -1,0 +1,287 @@
+#include <algorithm>
+#include <cmath>
+
+#include <QEvent>
+#include <QList>
+#include <QObject>
+#include <QPaintEvent>
+#include <QRegion>
+#include <QTest>
+
+#include "panel/lamp_colors.h"
+#include "panel_test_support.h"
+
+using led::LampColors;
+using led::LampGridWidget;
+using paneltest::GroupBox2;
+using paneltest::Render;
+
+namespace {
+
+// Every device pixel that covers logical pixel (x, y).
+template <typename Check>
+void ForEachDevicePixel(const QImage& image, int x, int y, Check check)
+{
+    const int dpr = qRound(image.devicePixelRatio());
+    for (int dy = 0; dy < dpr; ++dy)
+        for (int dx = 0; dx < dpr; ++dx) check(image.pixel(x * dpr + dx, y * dpr + dy));
+}
+
+bool LogicalPixelIs(const QImage& image, int x, int y, QRgb color)
+{
+    bool all = true;
+    ForEachDevicePixel(image, x, y, [&](QRgb pixel) { all = all && pixel == color; });
+    return all;
+}
+
+bool LogicalPixelIsDark(const QImage& image, int x, int y)
+{
+    bool all = true;
+    ForEachDevicePixel(image, x, y, [&](QRgb pixel) { all = all && qGray(pixel) < 80; });
+    return all;
+}
+
+// Records the regions of the paint events a widget receives.
+class PaintRecorder : public QObject {
+public:
+    QList<QRegion> regions;
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) regions << static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+enum class Change { OneLamp, SameColour, Transfer, OneColumn, Reset };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Change)
+
+class LampGridTest : public QObject {
+    Q_OBJECT
+private slots:
+    void lampCircleGeometry_data();
+    void lampCircleGeometry();
+    void everyLampCentreShowsItsColour_data();
+    void everyLampCentreShowsItsColour();
+    void nothingPaintedOutsideTheCircles_data();
+    void nothingPaintedOutsideTheCircles();
+    void colourModel();
+    void repaintsOnlyWhatChanged_data();
+    void repaintsOnlyWhatChanged();
+};
+
+void LampGridTest::lampCircleGeometry_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("top");
+    for (const qreal dpr : {1.0, 2.0}) {
+        const QByteArray scale = "@" + QByteArray::number(dpr);
+        QTest::newRow("first lamp" + scale) << dpr << 1 << 1 << 18 << 26;
+        QTest::newRow("top right" + scale) << dpr << 1 << 102 << 1331 << 26;
+        QTest::newRow("bottom left" + scale) << dpr << 7 << 1 << 18 << 104;
+        QTest::newRow("middle" + scale) << dpr << 4 << 50 << 655 << 65;
+        QTest::newRow("last lamp" + scale) << dpr << 7 << 102 << 1331 << 104;
+    }
+}
+
+void LampGridTest::lampCircleGeometry()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, left);
+    QFETCH(int, top);
+
+    GroupBox2 stage;
+    QCOMPARE(LampGridWidget::lampRect(row, column), QRect(left, top, 12, 12));
+    stage.grid->setLampColors(LampColors(led::clRed));
+    const QImage image = Render(*stage.box, dpr);
+    const int right = left + 11;
+    const int bottom = top + 11;
+
+    // The centre 2 x 2 pixels are exactly the fill colour.
+    for (int y = top + 5; y <= top + 6; ++y)
+        for (int x = left + 5; x <= left + 6; ++x) QVERIFY(LogicalPixelIs(image, x, y, led::clRed));
+    // The black outline reaches the four edges of the 12 x 12 square ...
+    QVERIFY(LogicalPixelIsDark(image, left, top + 5));
+    QVERIFY(LogicalPixelIsDark(image, right, top + 6));
+    QVERIFY(LogicalPixelIsDark(image, left + 5, top));
+    QVERIFY(LogicalPixelIsDark(image, left + 6, bottom));
+    // ... and not beyond them.
+    QVERIFY(LogicalPixelIs(image, left - 1, top + 5, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, right + 1, top + 6, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, left + 5, top - 1, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, left + 6, bottom + 1, led::clSkyBlue));
+    // A circle leaves the corners of its square to the background.
+    QVERIFY(LogicalPixelIs(image, left, top, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, right, top, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, left, bottom, led::clSkyBlue));
+    QVERIFY(LogicalPixelIs(image, right, bottom, led::clSkyBlue));
+}
+
+void LampGridTest::everyLampCentreShowsItsColour_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::newRow("@1") << 1.0;
+    QTest::newRow("@1.5") << 1.5;
+    QTest::newRow("@2") << 2.0;
+}
+
+void LampGridTest::everyLampCentreShowsItsColour()
+{
+    QFETCH(qreal, dpr);
+    // A colour of its own for every lamp shows that each lamp is painted at its address.
+    const auto colourOf = [](int row, int column) { return qRgb(row * 30, column * 2, 0x55); };
+    LampColors colors;
+    for (int row = 1; row <= LampColors::Rows; ++row)
+        for (int column = 1; column <= LampColors::Columns; ++column) colors.set(row, column, colourOf(row, column));
+
+    GroupBox2 stage;
+    stage.grid->setLampColors(colors);
+    const QImage image = Render(*stage.box, dpr);
+    for (int row = 1; row <= LampColors::Rows; ++row) {
+        for (int column = 1; column <= LampColors::Columns; ++column) {
+            // The device pixels that lie wholly inside the centre 2 x 2 pixels of the lamp.
+            const QRect box = LampGridWidget::lampRect(row, column);
+            const int first = static_cast<int>(std::ceil((box.left() + 5) * dpr));
+            const int last = static_cast<int>(std::floor((box.left() + 7) * dpr)) - 1;
+            const int firstY = static_cast<int>(std::ceil((box.top() + 5) * dpr));
+            const int lastY = static_cast<int>(std::floor((box.top() + 7) * dpr)) - 1;
+            QVERIFY(last > first && lastY > firstY);
+            for (int y = firstY; y <= lastY; ++y)
+                for (int x = first; x <= last; ++x)
+                    QVERIFY2(image.pixel(x, y) == colourOf(row, column),
+                             qPrintable(QStringLiteral("lamp %1,%2").arg(row).arg(column)));
+        }
+    }
+}
+
+void LampGridTest::nothingPaintedOutsideTheCircles_data()
+{
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QRgb>("fill");
+    QTest::newRow("off@1") << 1.0 << led::LampOffColor;
+    QTest::newRow("off@2") << 2.0 << led::LampOffColor;
+    QTest::newRow("lit@1") << 1.0 << led::clYellow;
+    QTest::newRow("lit@2") << 2.0 << led::clYellow;
+    QTest::newRow("lit@1.5") << 1.5 << led::clYellow;
+}
+
+void LampGridTest::nothingPaintedOutsideTheCircles()
+{
+    QFETCH(qreal, dpr);
+    QFETCH(QRgb, fill);
+    GroupBox2 stage;
+    stage.grid->setLampColors(LampColors(fill));
+    const QImage image = Render(*stage.box, dpr);
+
+    // Every device pixel that lies wholly outside the nearest lamp's circle (outer radius 6
+    // around the square's centre) shows the background: the gaps between lamps, the margins
+    // around the lit area and the corners of each lamp's square.
+    const double halfDiagonal = std::sqrt(0.5) / dpr;
+    int checked = 0;
+    for (int py = 0; py < image.height(); ++py) {
+        for (int px = 0; px < image.width(); ++px) {
+            const double x = (px + 0.5) / dpr;
+            const double y = (py + 0.5) / dpr;
+            const int column = std::clamp(static_cast<int>(std::floor((x - 18) / 13)) + 1, 1, 102);
+            const int row = std::clamp(static_cast<int>(std::floor((y - 26) / 13)) + 1, 1, 7);
+            const QRect box = LampGridWidget::lampRect(row, column);
+            const double distance = std::hypot(x - (box.left() + 6), y - (box.top() + 6));
+            if (distance - halfDiagonal <= 6.0) continue;
+            ++checked;
+            if (image.pixel(px, py) != led::clSkyBlue)
+                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is painted").arg(px).arg(py)));
+        }
+    }
+    QVERIFY(checked > image.width() * image.height() / 3);
+}
+
+void LampGridTest::colourModel()
+{
+    LampGridWidget grid;
+    QCOMPARE(grid.lampColors(), LampColors(led::LampOffColor));
+    QCOMPARE(grid.sizeHint(), QSize(1325, 90));
+    grid.setLampColor(2, 3, led::clBlue);
+    QCOMPARE(grid.lampColor(2, 3), led::clBlue);
+    QCOMPARE(grid.lampColor(3, 2), led::LampOffColor);
+    // Addresses outside the grid are ignored.
+    for (const QPoint address : {QPoint(0, 1), QPoint(103, 1), QPoint(1, 0), QPoint(1, 8)}) {
+        grid.setLampColor(address.y(), address.x(), led::clRed);
+        QCOMPARE(grid.lampColor(address.y(), address.x()), QRgb(0));
+    }
+    LampColors expected(led::LampOffColor);
+    expected.set(2, 3, led::clBlue);
+    QCOMPARE(grid.lampColors(), expected);
+}
+
+void LampGridTest::repaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<Change>("change");
+    QTest::addColumn<int>("paintEvents");
+    QTest::addColumn<QRegion>("expectedRegion");
+    const QRect lamp = LampGridWidget::lampRectInWidget(3, 5);
+    const QRect all = QRect(QPoint(0, 0), QSize(1325, 90));
+    QTest::newRow("one lamp") << Change::OneLamp << 1 << QRegion(lamp);
+    QTest::newRow("same colour") << Change::SameColour << 0 << QRegion();
+    QTest::newRow("transfer of 714 lamps") << Change::Transfer << 1 << QRegion(all);
+    QRegion column;
+    for (int row = 1; row <= LampGridWidget::Rows; ++row) column += LampGridWidget::lampRectInWidget(row, 5);
+    QTest::newRow("one column") << Change::OneColumn << 1 << column;
+    QTest::newRow("reset of unlit lamps") << Change::Reset << 0 << QRegion();
+}
+
+void LampGridTest::repaintsOnlyWhatChanged()
+{
+    QFETCH(Change, change);
+    QFETCH(int, paintEvents);
+    QFETCH(QRegion, expectedRegion);
+
+    GroupBox2 stage;
+    stage.box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(stage.box.get()));
+    stage.grid->setLampColor(3, 5, led::clRed);
+    QTest::qWait(20);
+    PaintRecorder recorder;
+    stage.grid->installEventFilter(&recorder);
+
+    led::LampGridWidget& grid = *stage.grid;
+    switch (change) {
+    case Change::OneLamp:
+        grid.setLampColor(3, 5, led::clBlue);
+        break;
+    case Change::SameColour:
+        grid.setLampColor(3, 5, led::clRed);
+        break;
+    case Change::Transfer:
+        grid.setLampColors(LampColors(led::clLime));
+        break;
+    case Change::OneColumn:
+        for (int row = 1; row <= LampColors::Rows; ++row) grid.setLampColor(row, 5, led::clYellow);
+        break;
+    case Change::Reset:
+        grid.setLampColor(3, 5, led::LampOffColor);
+        QTest::qWait(20);
+        recorder.regions.clear();
+        led::ResetLamps(grid);
+        break;
+    }
+    if (paintEvents > 0) QTRY_VERIFY(!recorder.regions.isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(recorder.regions.size(), paintEvents);
+    if (paintEvents > 0) QCOMPARE(recorder.regions.first(), expectedRegion);
+}
+
+int RunLampGridTests(int argc, char** argv)
+{
+    LampGridTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "lamp_grid_test.moc"

@@ -1,0 +1,195 @@
+#include <cstdint>
+
+#include <QLineEdit>
+#include <QObject>
+#include <QTest>
+
+#include "panel/lamp_colors.h"
+#include "panel/test_sweep.h"
+#include "panel_test_support.h"
+#include "toolkit/timer.h"
+
+using led::LampColors;
+using paneltest::GroupBox2;
+
+namespace {
+
+// The grid after a sweep lit columns 1..lastLit in colour lit over a grid of colour rest.
+LampColors Swept(int lastLit, QRgb lit, QRgb rest = led::LampOffColor)
+{
+    LampColors colors(rest);
+    for (int column = 1; column <= lastLit; ++column)
+        for (int row = 1; row <= LampColors::Rows; ++row) colors.set(row, column, lit);
+    return colors;
+}
+
+enum class Interruption { Reset, Transfer };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Interruption)
+
+class TestSweepTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fullSweepTickByTick();
+    void colourChangeDuringSweep();
+    void interruptionDuringSweep_data();
+    void interruptionDuringSweep();
+    void secondStartDoesNotRestart();
+    void intervalFollowsScrollBar_data();
+    void intervalFollowsScrollBar();
+    void realTimerSweep();
+};
+
+void TestSweepTest::fullSweepTickByTick()
+{
+    GroupBox2 stage;
+    led::Timer timer1;
+    timer1.setInterval(10);
+    std::uint8_t testColumn = 1;
+    for (int sweep = 1; sweep <= 2; ++sweep) {
+        // The second sweep starts at column 1 again, over the lamps the first one lit.
+        const QRgb color = sweep == 1 ? led::clRed : led::clLime;
+        const QRgb rest = sweep == 1 ? led::LampOffColor : led::clRed;
+        led::StartTestSweep(timer1);
+        QVERIFY(timer1.enabled());
+        for (int tick = 1; tick <= 102; ++tick) {
+            QCOMPARE(int(testColumn), tick);
+            led::TestSweepTick(testColumn, timer1, *stage.grid, color);
+            QCOMPARE(int(testColumn), tick + 1);
+            QVERIFY(timer1.enabled());
+            QCOMPARE(stage.grid->lampColors(), Swept(tick, color, rest));
+        }
+        // The 103rd tick only stops the timer and rewinds the column.
+        led::TestSweepTick(testColumn, timer1, *stage.grid, led::clBlue);
+        QCOMPARE(int(testColumn), 1);
+        QVERIFY(!timer1.enabled());
+        QCOMPARE(stage.grid->lampColors(), LampColors(color));
+    }
+}
+
+void TestSweepTest::colourChangeDuringSweep()
+{
+    GroupBox2 stage;
+    led::Timer timer1;
+    QLineEdit edit2;
+    QRgb ledColor = led::clRed;
+    std::uint8_t testColumn = 1;
+    led::StartTestSweep(timer1);
+    for (int tick = 1; tick <= 103; ++tick) {
+        if (tick == 41) QVERIFY(led::SelectLedColor(2, ledColor, edit2));
+        led::TestSweepTick(testColumn, timer1, *stage.grid, ledColor);
+    }
+    QVERIFY(!timer1.enabled());
+    QCOMPARE(stage.grid->lampColors(), Swept(40, led::clRed, led::clLime));
+}
+
+void TestSweepTest::interruptionDuringSweep_data()
+{
+    QTest::addColumn<Interruption>("interruption");
+    QTest::addColumn<QStringList>("patterns");
+    const QStringList lit(7, QString(102, u'1'));
+    QTest::newRow("reset") << Interruption::Reset << QStringList();
+    QTest::newRow("transfer of an empty pattern") << Interruption::Transfer << QStringList();
+    QTest::newRow("transfer of a full pattern") << Interruption::Transfer << lit;
+}
+
+void TestSweepTest::interruptionDuringSweep()
+{
+    QFETCH(Interruption, interruption);
+    QFETCH(QStringList, patterns);
+
+    GroupBox2 stage;
+    led::Timer timer1;
+    std::uint8_t testColumn = 1;
+    led::StartTestSweep(timer1);
+    for (int tick = 1; tick <= 30; ++tick) led::TestSweepTick(testColumn, timer1, *stage.grid, led::clYellow);
+
+    if (interruption == Interruption::Reset)
+        led::ResetLamps(*stage.grid);
+    else
+        led::TransferPattern(*stage.grid, paneltest::Patterns(patterns), led::clBlue);
+    const LampColors interrupted = stage.grid->lampColors();
+    QCOMPARE(interrupted, led::PatternLampColors(paneltest::Patterns(patterns), led::clBlue));
+    // The sweep goes on from where it was.
+    QVERIFY(timer1.enabled());
+    QCOMPARE(int(testColumn), 31);
+
+    for (int tick = 31; tick <= 103; ++tick) led::TestSweepTick(testColumn, timer1, *stage.grid, led::clYellow);
+    LampColors expected = interrupted;
+    for (int column = 31; column <= 102; ++column)
+        for (int row = 1; row <= LampColors::Rows; ++row) expected.set(row, column, led::clYellow);
+    QCOMPARE(stage.grid->lampColors(), expected);
+    QVERIFY(!timer1.enabled());
+    QCOMPARE(int(testColumn), 1);
+}
+
+void TestSweepTest::secondStartDoesNotRestart()
+{
+    led::Timer timer1;
+    led::SetTestSweepInterval(timer1, 37);
+    int ticks = 0;
+    QObject::connect(&timer1, &led::Timer::timeout, [&] { ++ticks; });
+    led::StartTestSweep(timer1);
+    QTRY_VERIFY(ticks >= 1);
+
+    // A long interval gives a countdown that a restart would visibly reset.
+    led::SetTestSweepInterval(timer1, 60000);
+    QTest::qWait(30);
+    const int before = timer1.remainingTime();
+    QVERIFY(before >= 0 && before < 60000);
+    led::StartTestSweep(timer1);
+    QVERIFY(timer1.enabled());
+    QCOMPARE(timer1.interval(), 60000);
+    const int after = timer1.remainingTime();
+    QVERIFY(after >= 0 && after <= before);
+}
+
+void TestSweepTest::intervalFollowsScrollBar_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::newRow("minimum") << 10;
+    QTest::newRow("498") << 498;
+    QTest::newRow("maximum") << 1000;
+}
+
+void TestSweepTest::intervalFollowsScrollBar()
+{
+    QFETCH(int, position);
+    led::Timer timer1;
+    timer1.setInterval(10);
+    led::StartTestSweep(timer1);
+    led::SetTestSweepInterval(timer1, position);
+    QCOMPARE(timer1.interval(), position);
+    QVERIFY(timer1.enabled());
+}
+
+void TestSweepTest::realTimerSweep()
+{
+    GroupBox2 stage;
+    stage.box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(stage.box.get()));
+    led::Timer timer1;
+    led::SetTestSweepInterval(timer1, 10);
+    std::uint8_t testColumn = 1;
+    int ticks = 0;
+    QObject::connect(&timer1, &led::Timer::timeout, [&] {
+        ++ticks;
+        led::TestSweepTick(testColumn, timer1, *stage.grid, led::clRed);
+    });
+    led::StartTestSweep(timer1);
+    QTRY_VERIFY_WITH_TIMEOUT(!timer1.enabled(), 10000);
+    QTest::qWait(50);
+    QCOMPARE(ticks, 103);
+    QCOMPARE(int(testColumn), 1);
+    QCOMPARE(stage.grid->lampColors(), LampColors(led::clRed));
+}
+
+int RunTestSweepTests(int argc, char** argv)
+{
+    TestSweepTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "test_sweep_test.moc"

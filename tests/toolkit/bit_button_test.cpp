@@ -1,0 +1,246 @@
+#include <QApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "test_suites.h"
+#include "toolkit/bit_button.h"
+
+Q_DECLARE_METATYPE(led::BitBtnKind)
+
+namespace {
+
+bool IsSaturatedGreen(const QColor& c)
+{
+    return c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
+}
+
+// Counts the pixels of the button's image, rendered at the pixel ratio, that satisfy the
+// test, within the 18 x 18 glyph area left of the caption.
+template <typename Test>
+int CountGlyphPixels(led::BitBtn& button, qreal ratio, Test test)
+{
+    QImage image(button.size() * ratio, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::white);
+    button.render(&image);
+    // Glyph and caption are centred together: the glyph starts half the leftover width in.
+    const int textWidth = button.fontMetrics().horizontalAdvance(button.text().remove('&'));
+    const int glyphLeft = (button.width() - (led::BitBtn::kGlyphSize + 4 + textWidth)) / 2;
+    const int glyphTop = (button.height() - led::BitBtn::kGlyphSize) / 2;
+    // One pixel of slack around the area for rounding in the centring.
+    const QRect area(qRound((glyphLeft - 1) * ratio), qRound((glyphTop - 1) * ratio),
+                     qRound((led::BitBtn::kGlyphSize + 2) * ratio),
+                     qRound((led::BitBtn::kGlyphSize + 2) * ratio));
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (test(image.pixelColor(x, y))) ++count;
+    return count;
+}
+
+class BitButtonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void captions_data();
+    void captions();
+    void ownCaptionIsKept();
+    void defaultKind_data();
+    void defaultKind();
+    void glyphs_data();
+    void glyphs();
+    void glyphIsLeftOfCaption();
+    void closeKindClosesItsWindow();
+    void otherKindsDoNotClose();
+    void accessKeyClicks();
+};
+
+void BitButtonTest::captions_data()
+{
+    QTest::addColumn<led::BitBtnKind>("kind");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Custom") << led::BitBtnKind::Custom << QString();
+    QTest::newRow("OK") << led::BitBtnKind::OK << QString();
+    QTest::newRow("All") << led::BitBtnKind::All << QString();
+    QTest::newRow("Close") << led::BitBtnKind::Close << QStringLiteral("S&chließen");
+    QTest::newRow("Retry") << led::BitBtnKind::Retry << QStringLiteral("&Wiederholen");
+}
+
+void BitButtonTest::captions()
+{
+    QFETCH(led::BitBtnKind, kind);
+    QFETCH(QString, caption);
+    led::BitBtn button;
+    button.setKind(kind);
+    QCOMPARE(button.kind(), kind);
+    QCOMPARE(button.text(), caption);
+    QCOMPARE(button.icon().isNull(), kind == led::BitBtnKind::Custom);
+}
+
+void BitButtonTest::ownCaptionIsKept()
+{
+    led::BitBtn button;
+    button.setText(QStringLiteral("Eingabetext bereinigen"));
+    button.setKind(led::BitBtnKind::Close);
+    QCOMPARE(button.text(), QStringLiteral("Eingabetext bereinigen"));
+    // A caption that only came from the kind follows the kind.
+    led::BitBtn other;
+    other.setKind(led::BitBtnKind::Close);
+    other.setKind(led::BitBtnKind::Retry);
+    QCOMPARE(other.text(), QStringLiteral("&Wiederholen"));
+}
+
+void BitButtonTest::defaultKind_data()
+{
+    QTest::addColumn<led::BitBtnKind>("kind");
+    QTest::addColumn<bool>("isDefault");
+    QTest::newRow("Custom") << led::BitBtnKind::Custom << false;
+    QTest::newRow("OK") << led::BitBtnKind::OK << true;
+    QTest::newRow("All") << led::BitBtnKind::All << false;
+    QTest::newRow("Close") << led::BitBtnKind::Close << false;
+    QTest::newRow("Retry") << led::BitBtnKind::Retry << false;
+}
+
+void BitButtonTest::defaultKind()
+{
+    QFETCH(led::BitBtnKind, kind);
+    QFETCH(bool, isDefault);
+    led::BitBtn button;
+    button.setKind(kind);
+    QCOMPARE(button.isDefaultKind(), isDefault);
+}
+
+void BitButtonTest::glyphs_data()
+{
+    QTest::addColumn<led::BitBtnKind>("kind");
+    QTest::addColumn<bool>("green");
+    QTest::addColumn<qreal>("ratio");
+    for (qreal ratio : {1.0, 1.5, 2.0}) {
+        const QByteArray at = " at " + QByteArray::number(ratio);
+        QTest::newRow("OK" + at) << led::BitBtnKind::OK << true << ratio;
+        QTest::newRow("All" + at) << led::BitBtnKind::All << true << ratio;
+        QTest::newRow("Retry" + at) << led::BitBtnKind::Retry << true << ratio;
+        QTest::newRow("Close" + at) << led::BitBtnKind::Close << false << ratio;
+    }
+}
+
+void BitButtonTest::glyphs()
+{
+    QFETCH(led::BitBtnKind, kind);
+    QFETCH(bool, green);
+    QFETCH(qreal, ratio);
+    led::BitBtn button;
+    button.setText(QStringLiteral("Text"));
+    button.setKind(kind);
+    button.resize(153, 25);
+    const auto dark = [](const QColor& c) { return c.lightness() < 110; };
+    const qreal area = ratio * ratio;  // pixels per logical pixel
+
+    QVERIFY(CountGlyphPixels(button, ratio, dark) > 15 * area);
+    const int greens = CountGlyphPixels(button, ratio, IsSaturatedGreen);
+    if (green)
+        QVERIFY2(greens > 15 * area, qPrintable(QString::number(greens)));
+    else
+        QCOMPARE(greens, 0);
+
+    // The disabled twin: still a visible glyph, but grey.
+    button.setEnabled(false);
+    QCOMPARE(CountGlyphPixels(button, ratio, IsSaturatedGreen), 0);
+    const auto grey = [](const QColor& c) {
+        return c.lightness() < 170 && qAbs(c.red() - c.green()) < 12 && qAbs(c.green() - c.blue()) < 12;
+    };
+    QVERIFY(CountGlyphPixels(button, ratio, grey) > 15 * area);
+}
+
+void BitButtonTest::glyphIsLeftOfCaption()
+{
+    led::BitBtn button;
+    button.setText(QStringLiteral("Bereinigen"));
+    button.setKind(led::BitBtnKind::OK);
+    button.resize(153, 25);
+    const QImage image = button.grab().toImage();
+    // Green columns lie left of the caption's dark neutral columns, 4 pixels apart.
+    const auto isText = [](const QColor& c) {
+        return c.lightness() < 80 && qAbs(c.red() - c.green()) < 20 && qAbs(c.green() - c.blue()) < 20;
+    };
+    int firstGreen = -1, lastGreen = -1, firstText = -1;
+    for (int x = 3; x < image.width() - 3; ++x)
+        for (int y = 3; y < image.height() - 3; ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (IsSaturatedGreen(c)) {
+                if (firstGreen < 0) firstGreen = x;
+                lastGreen = x;
+            }
+            if (isText(c) && firstText < 0) firstText = x;
+        }
+    QVERIFY(firstGreen > 0);
+    QVERIFY(lastGreen - firstGreen < led::BitBtn::kGlyphSize);
+    QVERIFY(firstText > lastGreen);
+    QVERIFY(firstText - firstGreen <= led::BitBtn::kGlyphSize + 4 + 3);
+}
+
+void BitButtonTest::closeKindClosesItsWindow()
+{
+    QWidget window;
+    auto* button = new led::BitBtn(&window);
+    button->setKind(led::BitBtnKind::Close);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(!window.isVisible());
+}
+
+void BitButtonTest::otherKindsDoNotClose()
+{
+    QWidget window;
+    auto* button = new led::BitBtn(&window);
+    button->setKind(led::BitBtnKind::Retry);
+    QSignalSpy clicked(button, &QAbstractButton::clicked);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(clicked.count(), 1);
+    QVERIFY(window.isVisible());
+}
+
+void BitButtonTest::accessKeyClicks()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit;
+    auto* retry = new led::BitBtn;
+    retry->setKind(led::BitBtnKind::Retry);
+    auto* close = new led::BitBtn;
+    close->setKind(led::BitBtnKind::Close);
+    layout->addWidget(edit);
+    layout->addWidget(retry);
+    layout->addWidget(close);
+    QSignalSpy retried(retry, &QAbstractButton::clicked);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->setFocus();
+
+    QTest::keyClick(edit, Qt::Key_W, Qt::AltModifier);
+    QTRY_COMPARE_WITH_TIMEOUT(retried.count(), 1, 2000);
+    QVERIFY(window.isVisible());
+
+    retry->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_W, Qt::AltModifier);
+    QTest::qWait(300);
+    QCOMPARE(retried.count(), 1);
+
+    QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000);
+}
+
+}  // namespace
+
+int RunBitButtonTests(int argc, char** argv)
+{
+    BitButtonTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "bit_button_test.moc"

@@ -1,0 +1,124 @@
+#include <QSignalSpy>
+#include <QTest>
+
+#include "test_suites.h"
+#include "toolkit/up_down.h"
+
+namespace {
+
+using Button = led::UpDown::Button;
+
+class UpDownTest : public QObject {
+    Q_OBJECT
+private slots:
+    void clicks_data();
+    void clicks();
+    void setPositionClampsSilently_data();
+    void setPositionClampsSilently();
+    void setRangeClampsPosition();
+    void isAFixedSizeTabStop();
+};
+
+void UpDownTest::clicks_data()
+{
+    QTest::addColumn<int>("minimum");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("increment");
+    QTest::addColumn<QString>("presses");   // U for up, D for down
+    QTest::addColumn<bool>("byKey");        // arrow keys instead of mouse clicks
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("reports");  // the buttons reported, in order
+    for (bool byKey : {false, true}) {
+        const QByteArray how = byKey ? " (keys)" : " (mouse)";
+        QTest::newRow("up from the minimum" + how) << 1 << 5 << 1 << 1 << "U" << byKey << 2 << "U";
+        QTest::newRow("down at the minimum" + how) << 1 << 5 << 1 << 1 << "D" << byKey << 1 << "";
+        QTest::newRow("up at the maximum" + how) << 1 << 5 << 5 << 1 << "U" << byKey << 5 << "";
+        QTest::newRow("down from the maximum" + how) << 1 << 5 << 5 << 1 << "D" << byKey << 4 << "D";
+        QTest::newRow("up past the end, no wrap" + how) << 1 << 5 << 3 << 1 << "UUUU" << byKey << 5 << "UU";
+        QTest::newRow("down past the end, no wrap" + how) << 1 << 5 << 3 << 1 << "DDDD" << byKey << 1 << "DD";
+        QTest::newRow("there and back" + how) << 1 << 5 << 1 << 1 << "UUDU" << byKey << 3 << "UUDU";
+        QTest::newRow("increment clamps at the end" + how) << 1 << 5 << 4 << 2 << "UU" << byKey << 5 << "U";
+    }
+}
+
+void UpDownTest::clicks()
+{
+    QFETCH(int, minimum);
+    QFETCH(int, maximum);
+    QFETCH(int, start);
+    QFETCH(int, increment);
+    QFETCH(QString, presses);
+    QFETCH(bool, byKey);
+    QFETCH(int, position);
+    QFETCH(QString, reports);
+
+    led::UpDown updown;
+    updown.resize(17, 25);
+    updown.setRange(minimum, maximum);
+    updown.setPosition(start);
+    updown.setIncrement(increment);
+    QString reported;
+    connect(&updown, &led::UpDown::clicked, this,
+            [&reported](Button button) { reported += button == Button::Up ? 'U' : 'D'; });
+    for (QChar press : presses) {
+        const bool up = press == 'U';
+        if (byKey)
+            QTest::keyClick(&updown, up ? Qt::Key_Up : Qt::Key_Down);
+        else
+            QTest::mouseClick(&updown, Qt::LeftButton, {}, QPoint(8, up ? 6 : 19));
+    }
+    QCOMPARE(updown.position(), position);
+    QCOMPARE(reported, reports);
+}
+
+void UpDownTest::setPositionClampsSilently_data()
+{
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<int>("position");
+    QTest::newRow("inside") << 3 << 3;
+    QTest::newRow("below") << 0 << 1;
+    QTest::newRow("above") << 9 << 5;
+}
+
+void UpDownTest::setPositionClampsSilently()
+{
+    QFETCH(int, wanted);
+    QFETCH(int, position);
+    led::UpDown updown;
+    updown.setRange(1, 5);
+    QSignalSpy spy(&updown, &led::UpDown::clicked);
+    updown.setPosition(wanted);
+    QCOMPARE(updown.position(), position);
+    QCOMPARE(spy.count(), 0);
+}
+
+void UpDownTest::setRangeClampsPosition()
+{
+    led::UpDown updown;
+    updown.setRange(1, 5);
+    updown.setPosition(5);
+    updown.setRange(1, 3);
+    QCOMPARE(updown.position(), 3);
+    updown.setRange(4, 2);
+    QCOMPARE(updown.minimum(), 4);
+    QCOMPARE(updown.maximum(), 4);
+    QCOMPARE(updown.position(), 4);
+}
+
+void UpDownTest::isAFixedSizeTabStop()
+{
+    led::UpDown updown;
+    QCOMPARE(updown.focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(updown.sizeHint(), QSize(17, 25));
+}
+
+}  // namespace
+
+int RunUpDownTests(int argc, char** argv)
+{
+    UpDownTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "up_down_test.moc"

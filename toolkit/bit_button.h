@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QPushButton>
+
+namespace led {
+
+// The stock kinds of a button with a glyph: Custom shows no glyph; the others show their
+// own 18 x 18 glyph left of the caption.
+enum class BitBtnKind { Custom, OK, All, Close, Retry };
+
+// A push button of a kind: the kind's glyph (drawn for the screen's pixel ratio, greyed
+// while the button is disabled) sits 4 pixels left of the caption, both centred together.
+// A button without a caption of its own takes its kind's caption; a Close button closes
+// its window when clicked.
+class BitBtn : public QPushButton {
+    Q_OBJECT
+    Q_PROPERTY(Kind kind READ qtKind WRITE setQtKind)
+public:
+    // The kinds again, for Qt's property system (a .ui file may set "kind").
+    enum Kind { Custom, OK, All, Close, Retry };
+    Q_ENUM(Kind)
+
+    explicit BitBtn(QWidget* parent = nullptr);
+
+    void setKind(BitBtnKind kind);
+    BitBtnKind kind() const { return kind_; }
+
+    // True for the kind that makes the button a default button of its window (OK).
+    bool isDefaultKind() const { return kind_ == BitBtnKind::OK; }
+
+    // The caption a kind gives a button without one ("" for Custom, OK and All).
+    static QString KindCaption(BitBtnKind kind);
+
+    // Size of a glyph in logical pixels.
+    static constexpr int kGlyphSize = 18;
+
+private:
+    Kind qtKind() const { return static_cast<Kind>(kind_); }
+    void setQtKind(Kind kind) { setKind(static_cast<BitBtnKind>(kind)); }
+    void onClicked();
+
+    BitBtnKind kind_ = BitBtnKind::Custom;
+    bool captionFromKind_ = false;
+};
+
+}  // namespace led

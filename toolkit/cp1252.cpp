@@ -1,0 +1,142 @@
+#include "toolkit/cp1252.h"
+
+#include <array>
+
+namespace led {
+namespace {
+
+// Unicode of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+
+// Byte of each UTF-16 code unit, or -1 where the code page has none. Built once; 128 KB.
+struct EncodeTable {
+    std::array<short, 0x10000> byte{};
+    EncodeTable()
+    {
+        byte.fill(-1);
+        for (int c = 0; c < 0x80; ++c) byte[c] = static_cast<short>(c);
+        for (int c = 0xA0; c < 0x100; ++c) byte[c] = static_cast<short>(c);
+        for (int i = 0; i < 32; ++i)
+            if (kHighControls[i] != 0) byte[kHighControls[i]] = static_cast<short>(0x80 + i);
+    }
+};
+
+const EncodeTable& Encoder()
+{
+    static const EncodeTable table;
+    return table;
+}
+
+// NFC normalisation in linear time. QString::normalized() removes each composed pair from
+// the middle of its string, which is quadratic in the length of a long text, so only short
+// pieces are handed to it. A character below U+0300 never changes under normalisation and
+// never composes with the character before it, so runs of them are copied as they are. A
+// piece that needs normalising is cut before a character of combining class 0 once it is
+// 64 units long: such a character can only compose with the one before it to a result
+// outside Windows-1252 (Hangul and Indic vowels), which is dropped anyway.
+constexpr qsizetype kPieceLength = 64;
+constexpr qsizetype kMaxPieceLength = 256;  // even within a run of combining marks
+
+char32_t CodePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text[i + 1]);
+    return c.unicode();
+}
+
+bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength)
+{
+    if (text[i].isLowSurrogate()) return false;
+    if (text[i].unicode() < 0x300) return pieceLength >= kPieceLength;
+    return pieceLength >= kMaxPieceLength
+        || (pieceLength >= kPieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
+}
+
+QString NormalisedC(QStringView text)
+{
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    while (i < n) {
+        qsizetype j = i;
+        while (j < n && text[j].unicode() < 0x300) ++j;
+        if (j == n) {
+            out += text.sliced(i);
+            break;
+        }
+        // The piece starts at the character a mark at j may compose with.
+        const qsizetype start = j > i ? j - 1 : j;
+        out += text.sliced(i, start - i);
+        qsizetype end = j + 1;
+        while (end < n && !CanCutBefore(text, end, end - start)) ++end;
+        out += text.sliced(start, end - start).toString().normalized(QString::NormalizationForm_C);
+        i = end;
+    }
+    return out;
+}
+
+bool NeedsNormalisation(QStringView text)
+{
+    for (QChar c : text)
+        if (c.unicode() >= 0x300) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string ToWindows1252(QStringView text)
+{
+    QString normalised;
+    if (NeedsNormalisation(text)) {
+        normalised = NormalisedC(text);
+        text = normalised;
+    }
+    const auto& table = Encoder().byte;
+    std::string out;
+    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays.
+    out.reserve(static_cast<std::size_t>(text.size()) + 16);
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
+            if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
+            out += "\r\n";
+            continue;
+        }
+        const short b = table[c];
+        if (b >= 0) out.push_back(static_cast<char>(b));
+    }
+    return out;
+}
+
+QString FromWindows1252(std::string_view bytes)
+{
+    QString out;
+    out.resize(static_cast<qsizetype>(bytes.size()));
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* q = begin;
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r') {
+            if (i + 1 < n && bytes[i + 1] == '\n') ++i;
+            *q++ = u'\n';
+        } else if (b >= 0x80 && b < 0xA0) {
+            if (const char16_t c = kHighControls[b - 0x80]; c != 0) *q++ = c;
+        } else {
+            *q++ = b;
+        }
+    }
+    out.truncate(q - begin);
+    return out;
+}
+
+}  // namespace led

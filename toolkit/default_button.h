@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace led {
+
+// The form's Enter key. Return or Enter (keypad too) with no Shift, Ctrl or Alt held:
+// - on a focused push button clicks that button;
+// - in any other control of the form except the enter takers (which insert a line break
+//   themselves) clicks the first enabled default button, or nothing if none is enabled.
+// Escape is left alone: the form has no cancel button. Installs itself as an application
+// event filter, so it sees the key wherever the focus is inside the form; the form owns it.
+class DefaultButtonHandler : public QObject {
+    Q_OBJECT
+public:
+    explicit DefaultButtonHandler(QWidget* form, QList<QAbstractButton*> defaultButtons,
+                                  QList<QWidget*> enterTakers = {});
+    ~DefaultButtonHandler() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool takesEnter(const QWidget* widget) const;
+
+    QPointer<QWidget> form_;
+    QList<QPointer<QAbstractButton>> defaultButtons_;
+    QList<QPointer<QWidget>> enterTakers_;
+};
+
+}  // namespace led

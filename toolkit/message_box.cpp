@@ -1,0 +1,51 @@
+#include "toolkit/message_box.h"
+
+#include <QApplication>
+#include <QList>
+#include <QMessageBox>
+#include <QPointer>
+#include <QWindow>
+
+namespace led {
+namespace {
+
+// Changes a top-level widget's stays-on-top hint in place. QWidget::setWindowFlag would
+// re-create (and hide) a shown window; the platform window takes the flag as it is.
+void SetStaysOnTop(QWidget* widget, bool on)
+{
+    const Qt::WindowFlags flags = widget->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on);
+    widget->overrideWindowFlags(flags);
+    if (QWindow* window = widget->windowHandle()) window->setFlags(flags);
+}
+
+QList<QPointer<QWidget>> NormalizeTopMosts()
+{
+    QList<QPointer<QWidget>> lowered;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+            SetStaysOnTop(widget, false);
+            lowered.append(widget);
+        }
+    }
+    return lowered;
+}
+
+void RestoreTopMosts(const QList<QPointer<QWidget>>& lowered)
+{
+    for (const QPointer<QWidget>& widget : lowered)
+        if (widget) SetStaysOnTop(widget, true);
+}
+
+}  // namespace
+
+void ShowMessageBox(QWidget* owner, const QString& title, const QString& text)
+{
+    const QList<QPointer<QWidget>> lowered = NormalizeTopMosts();
+    {
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+        box.exec();
+    }
+    RestoreTopMosts(lowered);
+}
+
+}  // namespace led
