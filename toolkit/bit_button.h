@@ -14,7 +14,7 @@ enum class BitBtnKind { Custom, OK, All, Close, Retry };
 // its window when clicked.
 class BitBtn : public QPushButton {
     Q_OBJECT
-    Q_PROPERTY(Kind kind READ qtKind WRITE setQtKind)
+    Q_PROPERTY(Kind kind READ qtKind WRITE setKind)
 public:
     // The kinds again, for Qt's property system (a .ui file may set "kind").
     enum Kind { Custom, OK, All, Close, Retry };
@@ -23,6 +23,7 @@ public:
     explicit BitBtn(QWidget* parent = nullptr);
 
     void setKind(BitBtnKind kind);
+    void setKind(Kind kind) { setKind(static_cast<BitBtnKind>(kind)); }  // as a .ui file calls it
     BitBtnKind kind() const { return kind_; }
 
     // True for the kind that makes the button a default button of its window (OK).
@@ -36,7 +37,6 @@ public:
 
 private:
     Kind qtKind() const { return static_cast<Kind>(kind_); }
-    void setQtKind(Kind kind) { setKind(static_cast<BitBtnKind>(kind)); }
     void onClicked();
 
     BitBtnKind kind_ = BitBtnKind::Custom;

@@ -42,6 +42,23 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     // Always on: a scroll bar that appears during layout would lay the text out twice.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
+    skipShaping();
+}
+
+void Memo::skipShaping()
+{
+    // The text is Latin (Windows-1252), which needs no shaping to be legible; skipping it
+    // makes the layout of a long paragraph, redone on every keystroke, about a third faster.
+    if (font().styleStrategy() & QFont::PreferNoShaping) return;
+    QFont f = font();
+    f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
+    setFont(f);
+}
+
+void Memo::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) skipShaping();
 }
 
 std::string Memo::text() const
@@ -73,8 +90,11 @@ void Memo::setLines(const QStringList& lines)
 void Memo::replaceContent(const QString& text)
 {
     // Choose the wrap mode before the text arrives, so the text is laid out once, in it.
+    // The document's own changes meanwhile (it is emptied first) must not undo the choice.
     setWrapAnywhere(LongestUnbreakableRun(text) > kLongRun);
+    replacing_ = true;
     setPlainText(text);
+    replacing_ = false;
 }
 
 void Memo::insertFromMimeData(const QMimeData* source)
@@ -87,6 +107,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
+    if (replacing_) return;
     QTextDocument* doc = document();
     if (doc->isEmpty()) {
         // Emptied by clear() or setText(""): nothing left that needs wrapping anywhere.

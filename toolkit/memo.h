@@ -40,13 +40,16 @@ public:
 
 protected:
     void insertFromMimeData(const QMimeData* source) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void setWrapAnywhere(bool on);
+    void skipShaping();
 
     bool wrapAnywhere_ = false;
+    bool replacing_ = false;
 };
 
 // Length of the longest run of characters in the text with no line break opportunity

@@ -46,6 +46,7 @@ private slots:
     void captions_data();
     void captions();
     void ownCaptionIsKept();
+    void kindAsProperty();
     void defaultKind_data();
     void defaultKind();
     void glyphs_data();
@@ -89,6 +90,16 @@ void BitButtonTest::ownCaptionIsKept()
     other.setKind(led::BitBtnKind::Close);
     other.setKind(led::BitBtnKind::Retry);
     QCOMPARE(other.text(), QStringLiteral("&Wiederholen"));
+}
+
+void BitButtonTest::kindAsProperty()
+{
+    led::BitBtn button;
+    QVERIFY(button.setProperty("kind", QVariant::fromValue(led::BitBtn::Retry)));
+    QCOMPARE(button.kind(), led::BitBtnKind::Retry);
+    button.setKind(led::BitBtn::Close);
+    QCOMPARE(button.property("kind").value<led::BitBtn::Kind>(), led::BitBtn::Close);
+    QCOMPARE(button.text(), QStringLiteral("S&chließen"));
 }
 
 void BitButtonTest::defaultKind_data()

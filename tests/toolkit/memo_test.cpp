@@ -40,6 +40,7 @@ private slots:
     void typedText();
     void tabMovesFocus();
     void settings();
+    void fontFromFormKeepsItsSettings();
     void longRunWrapsAnywhere_data();
     void longRunWrapsAnywhere();
     void typingPastLongRunSwitchesToWrapAnywhere();
@@ -145,6 +146,22 @@ void MemoTest::settings()
     QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
     QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
     QVERIFY(memo.tabChangesFocus());
+}
+
+void MemoTest::fontFromFormKeepsItsSettings()
+{
+    // A form description sets the whole font; the memo keeps it and only adds that it
+    // skips shaping.
+    led::Memo memo;
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    memo.setFont(font);
+    QCOMPARE(memo.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(memo.font().pixelSize(), 16);
+    QVERIFY(memo.font().bold());
+    QVERIFY(memo.font().styleStrategy() & QFont::PreferNoShaping);
+    QCOMPARE(memo.document()->defaultFont().pixelSize(), 16);
 }
 
 void MemoTest::longRunWrapsAnywhere_data()
