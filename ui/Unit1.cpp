@@ -11,6 +11,7 @@
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/default_button.h"
+#include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
 #include "toolkit/message_box.h"
 
@@ -106,6 +107,8 @@ void TForm1::ApplyDesignLook()
     StaticText8->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetColors(StaticText8, QPalette::WindowText, led::clRed, false);
 
+    auto* groupBoxStyle = new led::GroupBoxStyle(this);
+    for (QGroupBox* box : {GroupBox1, GroupBox2, GroupBox3}) box->setStyle(groupBoxStyle);
     GroupBox2->setAutoFillBackground(true);
     SetColors(GroupBox2, QPalette::Window, led::clSkyBlue, true);
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
@@ -485,6 +486,44 @@ private slots:
             seen << QApplication::focusWidget()->objectName();
         }
         QCOMPARE(seen, designed);
+    }
+
+    void designedLook()
+    {
+        // Outer geometry as designed; without a window manager the frame is the client area.
+        QCOMPARE(form->frameGeometry().topLeft(), QPoint(209, 194));
+        QVERIFY(form->width() >= 1417 && form->height() >= 489);
+        QCOMPARE(form->Panel1->geometry(), QRect(8, 8, 1409, 481));
+        // The fonts the form names, resolved to their installed metric twins on purpose.
+        const QFontInfo window(form->font());
+        QCOMPARE(window.family(), QStringLiteral("Liberation Sans"));
+        QCOMPARE(window.pixelSize(), 11);
+        for (QWidget* w : std::initializer_list<QWidget*>{form->Memo1, form->Memo2, form->Edit2}) {
+            const QFontInfo info(w->font());
+            QCOMPARE(info.family(), QStringLiteral("Liberation Mono"));
+            QCOMPARE(info.pixelSize(), 16);
+            QVERIFY(info.bold());
+        }
+        QCOMPARE(form->StaticText8->palette().color(QPalette::WindowText).rgb(), led::clRed);
+        // Memo2 is disabled but keeps its navy text on white.
+        QCOMPARE(form->Memo2->palette().color(QPalette::Disabled, QPalette::Text).rgb(), led::clNavy);
+        QCOMPARE(form->Memo2->palette().color(QPalette::Disabled, QPalette::Base).rgb(), led::clWhite);
+        // The lamp panel's background between the lamps is sky blue.
+        const QImage image = Lamps();
+        // (The one-pixel gaps themselves are checked pixel by pixel by the panel's tests; an
+        // antialiased edge may tint the gap pixel at a circle's equator by a level or two.)
+        QCOMPARE(image.pixel(13 * 1 + 5 + 12, 13 * 0 + 26 + 1) | 0xFF000000u, led::clSkyBlue);
+        QCOMPARE(image.pixel(13 * 1 + 5 + 1, 13 * 0 + 26 + 12) | 0xFF000000u, led::clSkyBlue);
+        QCOMPARE(image.pixel(700, 130) | 0xFF000000u, led::clSkyBlue);
+    }
+
+    void qtStringsInGerman()
+    {
+        std::unique_ptr<QMenu> menu(form->Memo1->createStandardContextMenu());
+        QStringList texts;
+        for (QAction* action : menu->actions()) texts << action->text();
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QString::fromUtf8("Rückgängig")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QString::fromUtf8("Alles auswählen")), qPrintable(texts.join('|')));
     }
 
     void captionsFit()
