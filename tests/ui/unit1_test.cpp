@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -159,6 +160,48 @@ private slots:
         QCOMPARE(CountLamps(Lamps(), led::LampOffColor), 714);
         QCOMPARE(form->BitBtn3->text(), QString::fromUtf8("S&chließen"));
         QCOMPARE(form->BitBtn6->text(), QStringLiteral("&Wiederholen"));
+    }
+
+    void captions_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("caption");
+        const auto row = [](const char* control, const char* caption) {
+            QTest::newRow(control) << QString::fromLatin1(control) << QString::fromUtf8(caption);
+        };
+        row("GroupBox1", "35 DOT LED-Lauflicht Eingabe");
+        row("GroupBox2", "Lauflicht");
+        row("GroupBox3", "Eingabe-Parameter");
+        row("Label1", "Unbereinigter Eingabetext");
+        row("Label2", "Bereinigter Text:");
+        row("BitBtn1", "Eingabetext bereinigen");
+        row("BitBtn2", "35 dot Matrix generieren");
+        row("BitBtn3", "S&chließen");
+        row("BitBtn4", "Text eintragen");
+        row("BitBtn5", "Lauflicht starten");
+        row("BitBtn6", "&Wiederholen");
+        row("Button1", "Test LED-Reihe");
+        row("Button2", "Eingabetext löschen");
+        row("StaticText1", "derzeit maximal mögliche ");
+        row("StaticText2", "Anzahl Eingabezeichen");
+        row("StaticText3", "Aktueller Arbeitsstand:");
+        row("StaticText4", "LED-Farbwahl");
+        row("StaticText5", "Lauflicht-Taktzeit in Millisekunden");
+        row("StaticText6", "10");
+        row("StaticText7", "1000");
+        row("StaticText8", "5.6.2019");
+        row("Edit1", "498");
+        row("Edit2", "Rot");
+    }
+
+    void captions()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, caption);
+        QObject* widget = form->findChild<QObject*>(control);
+        QVERIFY(widget);
+        const char* property = qobject_cast<QGroupBox*>(widget) ? "title" : "text";
+        QCOMPARE(widget->property(property).toString(), caption);
     }
 
     void sampleTextShape()
