@@ -41,10 +41,11 @@ void RestoreTopMosts(const QList<QPointer<QWidget>>& lowered)
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text)
 {
     const QList<QPointer<QWidget>> lowered = NormalizeTopMosts();
-    {
-        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
-        box.exec();
-    }
+    // On the heap and watched: should the owner be destroyed while the box waits, the box
+    // goes with it and must not be deleted a second time here.
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    box->exec();
+    delete box.data();
     RestoreTopMosts(lowered);
 }
 

@@ -1,0 +1,164 @@
+// A whole program run that ends by closing the main window in the middle of something:
+// QApplication, the real TForm1 and its event loop, scripted with single-shot timers.
+// The scenario is the first argument; the program prints what it saw, one "key=value" per
+// line, and returns what QApplication::exec() returned, like the real program's main().
+//
+//   sweep-close-button   a sweep runs; "Schließen" is clicked
+//   sweep-close-command  a sweep runs; the window's own close command arrives
+//   box-close-command    a sweep runs and the "Achtung" box is open; the main window's
+//                        platform window is closed (QWindow::close)
+//   box-close-program    a sweep runs and the box is open; the window is closed by a call
+//                        to QWidget::close()
+//   box-enter-then-close a sweep runs and the box is open; Enter closes the box, then the
+//                        window's close command arrives
+//
+// A watchdog ends a run that does not finish by itself with status 2, after printing what
+// was still open.
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+#include "toolkit/timer.h"
+#include "ui/Unit1.h"
+#include "ui/qt_german.h"
+
+namespace {
+
+void Report(const char* key, long long value)
+{
+    std::printf("%s=%lld\n", key, value);
+    std::fflush(stdout);
+}
+
+// Runs `action` once a modal dialog is open, from inside its event loop.
+void WhenModalOpens(std::function<void(QWidget*)> action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            action(modal);
+            return;
+        }
+        QTimer::singleShot(5, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+// The close command of a window through its platform window, the way the window system's
+// close button ends up. Qt lets it through even while a modal dialog blocks the window,
+// because it comes from QWindow::close().
+void CloseCommand(QWidget* window)
+{
+    window->windowHandle()->close();
+}
+
+void PressEnter(QWidget* box)
+{
+    QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Opens the "Achtung" box the way the user does: an empty Memo1 and a click on clean.
+void OpenEmptyInputBox(TForm1& form)
+{
+    form.Memo1->clear();
+    QTimer::singleShot(0, form.BitBtn1, [&form] { form.BitBtn1->click(); });
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    led::InstallGermanQtStrings(app);
+    const QString scenario = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    int exitCode = 0;
+    {
+        TForm1 form;
+        form.show();
+
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [&form] {
+            QWidget* modal = QApplication::activeModalWidget();
+            Report("watchdog", 1);
+            Report("watchdog-main-visible", form.isVisible());
+            Report("watchdog-modal-open", modal != nullptr && modal->isVisible());
+            std::_Exit(2);
+        });
+        watchdog.start(20000);
+
+        // Every scenario starts with a sweep at 10 ms and lets it light some columns first.
+        form.Button1->click();
+        Report("sweep-started", form.Timer1->enabled());
+
+        if (scenario == QLatin1String("sweep-close-button") || scenario == QLatin1String("sweep-close-command")) {
+            QTimer::singleShot(150, &form, [&form, scenario] {
+                Report("columns-before-close", TestColumn - 1);
+                if (scenario == QLatin1String("sweep-close-button"))
+                    form.BitBtn3->click();
+                else
+                    CloseCommand(&form);
+                Report("main-visible-after-close", form.isVisible());
+            });
+        } else if (scenario == QLatin1String("box-close-command") ||
+                   scenario == QLatin1String("box-close-program")) {
+            QTimer::singleShot(100, &form, [&form, scenario] {
+                WhenModalOpens([&form, scenario](QWidget* box) {
+                    Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
+                    QPointer<QWidget> guard(box);
+                    if (scenario == QLatin1String("box-close-command"))
+                        CloseCommand(&form);
+                    else
+                        form.close();
+                    QApplication::processEvents();
+                    Report("main-visible-after-close", form.isVisible());
+                    Report("box-open-after-close", guard && guard->isVisible());
+                });
+                OpenEmptyInputBox(form);
+            });
+        } else if (scenario == QLatin1String("box-enter-then-close")) {
+            QTimer::singleShot(100, &form, [&form] {
+                WhenModalOpens([&form](QWidget* box) {
+                    Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
+                    const int columnAtOpen = TestColumn;
+                    // The user answers the box a little later; the sweep goes on meanwhile.
+                    QTimer::singleShot(150, box, [&form, box, columnAtOpen] {
+                        Report("sweep-went-on-behind-box", TestColumn > columnAtOpen || !form.Timer1->enabled());
+                        PressEnter(box);
+                        // Back in the window's own loop once the clean handler has returned.
+                        QTimer::singleShot(50, &form, [&form] {
+                            Report("modal-open-before-close", QApplication::activeModalWidget() != nullptr);
+                            CloseCommand(&form);
+                            Report("main-visible-after-close", form.isVisible());
+                        });
+                    });
+                });
+                OpenEmptyInputBox(form);
+            });
+        } else {
+            Report("unknown-scenario", 1);
+            return 64;
+        }
+
+        exitCode = QApplication::exec();
+        Report("exec-returned", exitCode);
+        Report("timer-enabled-at-exit", form.Timer1->enabled());
+        watchdog.stop();
+    }
+    // The window is gone with its lamps; a tick now would touch destroyed lamps.
+    Report("lamp-grid-cleared", LampGrid == nullptr);
+    return exitCode;
+}
