@@ -1,13 +1,64 @@
 #!/usr/bin/env bash
-# Sets up everything that is missing, builds and runs the whole test suite headless.
+# Sets up everything that is missing, builds and runs the whole test suite headless, then
+# the same suite under ASan, LeakSanitizer and UBSan, then a bounded fuzzing run of the
+# text pipeline. Every stage runs; the script fails when any of them failed.
+#   ./test.sh           all three stages
+#   ./test.sh --quick   the normal test suite only
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+quick=false
+case "${1:-}" in
+    "") ;;
+    --quick) quick=true ;;
+    *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+
 source "$here/scripts/setup.sh"
 install_dependencies
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
-
 export QT_QPA_PLATFORM=offscreen
-configure_and_build "$here/build-test" -DLED_WERROR=$werror -DLED_BUILD_TESTS=ON -DLED_BUILD_BENCH=ON
-ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)"
+
+failed=()
+header() { printf '\n======== %s ========\n' "$1"; }
+finish() {
+    local name="$1" status="$2" started="$3"
+    local took=$(( $(date +%s) - started ))
+    if [ "$status" -eq 0 ]; then
+        echo "======== $name: ok (${took} s)"
+    else
+        echo "======== $name: FAILED (${took} s)"
+        failed+=("$name")
+    fi
+}
+
+normal_suite() {
+    configure_and_build "$here/build-test" -DLED_WERROR=$werror -DLED_BUILD_TESTS=ON \
+        -DLED_BUILD_BENCH=ON \
+    && ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)"
+}
+
+header "Stage 1: test suite (build-test)"
+started=$(date +%s); status=0
+normal_suite || status=$?
+finish "test suite" "$status" "$started"
+
+if ! $quick; then
+    header "Stage 2: test suite under ASan, LSan and UBSan (build-asan)"
+    started=$(date +%s); status=0
+    bash "$here/scripts/sanitized_tests.sh" || status=$?
+    finish "sanitized test suite" "$status" "$started"
+
+    header "Stage 3: fuzzing the text pipeline (build-fuzz)"
+    started=$(date +%s); status=0
+    bash "$here/scripts/fuzz.sh" || status=$?
+    finish "fuzzing" "$status" "$started"
+fi
+
+if [ "${#failed[@]}" -ne 0 ]; then
+    printf 'Failed stages: %s\n' "${failed[*]}"
+    exit 1
+fi
+echo "All stages ok."

@@ -3,7 +3,7 @@
 namespace led {
 
 // clang-format off
-constinit const std::array<Glyph, 86> GlyphTable = {{
+constexpr std::array<Glyph, 86> GlyphTable = {{
     { 32, {"000000", "000000", "000000", "000000", "000000", "000000", "000000"}},  // space
     { 33, {"001000", "001000", "001000", "001000", "001000", "000000", "001000"}},  // !
     { 34, {"010100", "010100", "000000", "000000", "000000", "000000", "000000"}},  // double quote

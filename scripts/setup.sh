@@ -14,7 +14,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
     libgtest-dev libbenchmark-dev
     fonts-liberation fonts-dejavu-core fontconfig
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev llvm
     xvfb xauth imagemagick desktop-file-utils
 )
 

@@ -29,6 +29,7 @@
 #include "toolkit/timer.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
+#include "modal_watch.h"
 
 namespace {
 
@@ -36,20 +37,6 @@ void Report(const char* key, long long value)
 {
     std::printf("%s=%lld\n", key, value);
     std::fflush(stdout);
-}
-
-// Runs `action` once a modal dialog is open, from inside its event loop.
-void WhenModalOpens(std::function<void(QWidget*)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            action(modal);
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 // The close command of a window through its platform window, the way the window system's
@@ -116,7 +103,7 @@ int main(int argc, char* argv[])
         } else if (scenario == QLatin1String("box-close-command") ||
                    scenario == QLatin1String("box-close-program")) {
             QTimer::singleShot(100, &form, [&form, scenario] {
-                WhenModalOpens([&form, scenario](QWidget* box) {
+                WhenModalOpens(&form, [&form, scenario](QWidget* box) {
                     Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
                     QPointer<QWidget> guard(box);
                     if (scenario == QLatin1String("box-close-command"))
@@ -131,7 +118,7 @@ int main(int argc, char* argv[])
             });
         } else if (scenario == QLatin1String("box-enter-then-close")) {
             QTimer::singleShot(100, &form, [&form] {
-                WhenModalOpens([&form](QWidget* box) {
+                WhenModalOpens(&form, [&form](QWidget* box) {
                     Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
                     const int columnAtOpen = TestColumn;
                     // The user answers the box a little later; the sweep goes on meanwhile.

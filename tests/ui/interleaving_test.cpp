@@ -35,6 +35,7 @@
 #include "toolkit/up_down.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
+#include "modal_watch.h"
 
 namespace {
 
@@ -316,23 +317,6 @@ void CompareSnapshots(const Snapshot& seen, const Snapshot& expected)
     QCOMPARE(seen.testColumn, expected.testColumn);
     QCOMPARE(seen.cleanText, expected.cleanText);
     QCOMPARE(seen.rows, expected.rows);
-}
-
-// Runs `action` once a modal dialog is open, from inside its event loop. The polling ends
-// with `context`, so a box that never opens leaves nothing behind for later tests.
-void WhenModalOpens(QObject* context, std::function<void(QWidget*)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    std::weak_ptr<std::function<void()>> self = poll;
-    *poll = [context, action, self] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            action(modal);
-            return;
-        }
-        if (auto again = self.lock()) QTimer::singleShot(5, context, *again);
-    };
-    // The copy held by the pending timer keeps the poll alive until it has run.
-    QTimer::singleShot(0, context, [poll] { (*poll)(); });
 }
 
 // A key press on whatever has the keyboard inside the box, as the user types it.

@@ -24,6 +24,7 @@
 #include "toolkit/up_down.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
+#include "modal_watch.h"
 
 namespace {
 
@@ -41,20 +42,6 @@ constexpr RoadState AfterStartButton{false, false, false, false, true, false};
 QPoint LampCentre(int row, int column)
 {
     return {13 * column + 5 + 5, 13 * (row - 1) + 26 + 5};
-}
-
-// Runs `action` once a modal dialog is open, from inside its event loop.
-void WhenModalOpens(std::function<void(QWidget*)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            action(modal);
-            return;
-        }
-        QTimer::singleShot(5, *poll);
-    };
-    QTimer::singleShot(0, *poll);
 }
 
 void SendText(QWidget* target, const QString& text)
@@ -283,7 +270,7 @@ private slots:
         int buttons = -1;
         QMessageBox::Icon icon = QMessageBox::Warning;
         bool isBox = false;
-        WhenModalOpens([&](QWidget* modal) {
+        WhenModalOpens(form.get(), [&](QWidget* modal) {
             auto* box = qobject_cast<QMessageBox*>(modal);
             isBox = box != nullptr;
             if (box) {
@@ -311,7 +298,7 @@ private slots:
         form->Memo2->setText("alt");
         SetMemo1(QStringLiteral("...,!-"));
         bool boxOpened = false;
-        WhenModalOpens([&](QWidget* modal) {
+        WhenModalOpens(form.get(), [&](QWidget* modal) {
             boxOpened = true;
             modal->close();
         });
@@ -389,7 +376,7 @@ private slots:
         QTest::mouseClick(form->Button1, Qt::LeftButton);
         QVERIFY(form->Timer1->enabled());
         int columnsWhileOpen = 0;
-        WhenModalOpens([&](QWidget* modal) {
+        WhenModalOpens(form.get(), [&](QWidget* modal) {
             QTest::qWait(300);
             columnsWhileOpen = int(TestColumn) - 1;
             modal->close();

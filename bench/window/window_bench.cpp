@@ -1,0 +1,809 @@
+// The real main window along the whole road from raw text to lamps, with texts of 1 KB to
+// 10 MB: each click and keystroke is timed until the window has repainted, start-up until
+// the first painted window, and the peak memory of a road per input character.
+//
+// "Until repainted": the action runs (a mouse click on the button through QTest, or a key
+// event carrying text sent to Memo1), then events are processed until every widget the
+// action changes has received its paint event, and then once more until the queue is
+// drained. The memos lay out their visible paragraphs in that paint (a cleaned text is one
+// paragraph, laid out as a whole), so Qt's layout and paint work is inside the figure, as
+// is the flush of the window's backing store that follows in the same pass. Each
+// iteration first brings the window back to the state before the action, untimed.
+//
+// Peak memory only grows within a process, so each road whose peak is reported runs in a
+// fresh child process of this program (--road-memory CHARS KIND); start-up from process
+// launch runs in one too (--first-paint). Both modes are started by the benchmarks.
+//
+// Runs on the offscreen platform unless another platform is chosen. A whole run takes about
+// two minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "conversion/input_cleaning.h"
+#include "conversion/row_patterns.h"
+#include "panel/lamp_panel.h"
+#include "toolkit/cp1252.h"
+#include "toolkit/memo.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// ---- Texts -------------------------------------------------------------------------------
+
+enum class Kind { ProseLines, ProseParagraph, LongWord };
+
+constexpr Kind kKinds[] = {Kind::ProseLines, Kind::ProseParagraph, Kind::LongWord};
+
+const char* KindName(Kind kind)
+{
+    switch (kind) {
+    case Kind::ProseLines: return "prose_lines";
+    case Kind::ProseParagraph: return "prose_paragraph";
+    case Kind::LongWord: return "long_word";
+    }
+    return "";
+}
+
+std::optional<Kind> KindFromName(std::string_view name)
+{
+    for (Kind kind : kKinds)
+        if (name == KindName(kind)) return kind;
+    return std::nullopt;
+}
+
+struct TextSize {
+    std::size_t chars;
+    const char* name;
+};
+
+constexpr TextSize kSizes[] = {{1'000, "1KB"}, {100'000, "100KB"}, {1'000'000, "1MB"}, {10'000'000, "10MB"}};
+
+// Enough repetitions for a stable mean where an iteration is cheap, one where it takes seconds.
+int IterationsFor(std::size_t chars)
+{
+    if (chars <= 1'000) return 20;
+    if (chars <= 100'000) return 5;
+    if (chars <= 1'000'000) return 3;
+    return 1;
+}
+
+std::string Windows1252(const char* utf8)
+{
+    return led::ToWindows1252(QString::fromUtf8(utf8));
+}
+
+// Ordinary German prose as Windows-1252 bytes: words with umlauts, ß and the euro sign,
+// commas, full stops, the odd question mark and quoted word. With line breaks, lines of 70
+// to 80 characters each end with CR LF (so does the text); without, it is one paragraph.
+// Exactly `size` bytes, the same for every run.
+std::string MakeProse(std::size_t size, bool lineBreaks)
+{
+    static const std::vector<std::string> words = [] {
+        std::vector<std::string> list;
+        for (const char* w : {"Über", "die", "Brücke", "gingen", "fünf", "Mädchen", "und", "zwölf",
+                              "Jungen", "schöne", "größere", "Straße", "Häuser", "Öfen", "müssen",
+                              "täglich", "heißen", "Grüße", "aus", "München", "Köln", "der",
+                              "Bäcker", "backt", "frische", "Brötchen", "für", "alle", "Gäste",
+                              "im", "Café", "Weißwurst", "Frühstück", "außerdem", "nächste",
+                              "Woche", "kostet", "€", "das", "Ölgemälde", "Zwetschgen", "Kühe",
+                              "weiden", "auf", "grünen", "Wiesen", "während", "Vögel", "singen",
+                              "Übermorgen", "Ärger", "Dächer", "ein", "eine", "nicht", "sehr"})
+            list.push_back(Windows1252(w));
+        return list;
+    }();
+    std::uint32_t seed = 20240607;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    std::string out;
+    out.reserve(size + 100);
+    std::size_t lineStart = 0;
+    std::size_t lineLength = 70 + next() % 11;
+    while (out.size() < size) {
+        const std::string& word = words[next() % words.size()];
+        if (out.size() > lineStart && out.size() - lineStart + word.size() + 2 > lineLength) {
+            out.pop_back();  // the space after the line's last word
+            out += lineBreaks ? "\r\n" : " ";
+            lineStart = out.size();
+            lineLength = 70 + next() % 11;
+        }
+        const unsigned roll = next() % 100;
+        if (roll < 3) {
+            out += '"';
+            out += word;
+            out += '"';
+        } else {
+            out += word;
+        }
+        if (roll >= 90) out += ',';
+        else if (roll >= 83) out += '.';
+        else if (roll == 82) out += '?';
+        else if (roll == 81) out += '!';
+        out += ' ';
+    }
+    out.resize(size);
+    if (lineBreaks && size >= 2) {
+        out[size - 2] = '\r';
+        out[size - 1] = '\n';
+    }
+    return out;
+}
+
+// One word without any space or other break opportunity, `size` bytes long.
+std::string MakeLongWord(std::size_t size)
+{
+    const std::string part = Windows1252("Donaudampfschifffahrtsgesellschaftskapitänsmützenträgerverein");
+    std::string out;
+    out.reserve(size + part.size());
+    while (out.size() < size) out += part;
+    out.resize(size);
+    return out;
+}
+
+std::string MakeText(Kind kind, std::size_t size)
+{
+    switch (kind) {
+    case Kind::ProseLines: return MakeProse(size, true);
+    case Kind::ProseParagraph: return MakeProse(size, false);
+    case Kind::LongWord: return MakeLongWord(size);
+    }
+    return {};
+}
+
+// ---- Waiting for the paint ---------------------------------------------------------------
+
+// Notes which of the watched widgets have received a paint event since it was made.
+class PaintWatch : public QObject {
+public:
+    explicit PaintWatch(std::initializer_list<QWidget*> widgets)
+        : widgets_(widgets.begin(), widgets.end()), seen_(widgets_.size(), false)
+    {
+        for (QWidget* w : widgets) w->installEventFilter(this);
+    }
+    ~PaintWatch() override
+    {
+        for (const QPointer<QWidget>& w : widgets_)
+            if (w) w->removeEventFilter(this);
+    }
+    PaintWatch(const PaintWatch&) = delete;
+    PaintWatch& operator=(const PaintWatch&) = delete;
+
+    bool allPainted() const { return std::all_of(seen_.begin(), seen_.end(), [](bool s) { return s; }); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            for (std::size_t i = 0; i < widgets_.size(); ++i)
+                if (widgets_[i] == watched) seen_[i] = true;
+        return false;
+    }
+
+private:
+    std::vector<QPointer<QWidget>> widgets_;
+    std::vector<bool> seen_;
+};
+
+constexpr double kGiveUpMs = 120'000;
+
+// Runs the action, processes events until every watched widget has been painted and then
+// until the queue is drained. Returns the milliseconds from the start of the action, or -1
+// when some widget was not painted within two minutes.
+double TimeUntilPainted(const std::function<void()>& action, std::initializer_list<QWidget*> watched)
+{
+    PaintWatch watch(watched);
+    const Clock::time_point start = Clock::now();
+    action();
+    while (!watch.allPainted()) {
+        QApplication::processEvents();
+        if (MsSince(start) > kGiveUpMs) return -1;
+    }
+    QApplication::processEvents();
+    return MsSince(start);
+}
+
+// Untimed: lets every pending change land and paints the whole window once.
+void Settle(QWidget& window)
+{
+    QApplication::processEvents();
+    window.repaint();
+    QApplication::processEvents();
+}
+
+void TypeKey(QWidget* target, int key, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+void PlaceCursor(led::Memo* memo, bool atEnd)
+{
+    QTextCursor cursor = memo->textCursor();
+    cursor.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
+    memo->setTextCursor(cursor);
+}
+
+// ---- The steps of the road ---------------------------------------------------------------
+
+// The button states of the workflow, set directly to bring the window back before a step.
+void ButtonsBeforeClean(TForm1& f)
+{
+    f.Button1->setEnabled(true);
+    f.BitBtn1->setEnabled(true);
+    f.BitBtn2->setEnabled(false);
+    f.BitBtn4->setEnabled(false);
+    f.BitBtn5->setEnabled(false);
+    f.BitBtn6->setEnabled(false);
+}
+
+void ButtonsBeforeGenerate(TForm1& f)
+{
+    f.Button1->setEnabled(true);
+    f.BitBtn1->setEnabled(false);
+    f.BitBtn2->setEnabled(true);
+    f.BitBtn4->setEnabled(false);
+    f.BitBtn5->setEnabled(false);
+    f.BitBtn6->setEnabled(true);
+}
+
+void ButtonsBeforeTransfer(TForm1& f)
+{
+    f.Button1->setEnabled(true);
+    f.BitBtn1->setEnabled(false);
+    f.BitBtn2->setEnabled(false);
+    f.BitBtn4->setEnabled(true);
+    f.BitBtn5->setEnabled(false);
+    f.BitBtn6->setEnabled(true);
+}
+
+double ClickClean(TForm1& f)
+{
+    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); },
+                            {f.Memo2->viewport(), f.BitBtn2});
+}
+
+double ClickGenerate(TForm1& f)
+{
+    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn2, Qt::LeftButton); }, {f.BitBtn2, f.BitBtn4});
+}
+
+double ClickTransfer(TForm1& f)
+{
+    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn4, Qt::LeftButton); }, {LampGrid, f.BitBtn5});
+}
+
+double TypeIntoMemo1(TForm1& f)
+{
+    return TimeUntilPainted([&f] { TypeKey(f.Memo1, Qt::Key_Adiaeresis, QStringLiteral("ä")); },
+                            {f.Memo1->viewport()});
+}
+
+// The one window of the road benchmarks, and how far along the road its current text is.
+class Road {
+public:
+    enum class Level { Loaded, Cleaned, Generated };
+
+    Road() : form_(std::make_unique<TForm1>())
+    {
+        form_->show();
+        if (!QTest::qWaitForWindowExposed(form_.get())) std::fprintf(stderr, "window not exposed\n");
+        Settle(*form_);
+    }
+
+    TForm1& form() { return *form_; }
+    const std::string& text() const { return text_; }
+
+    // Memo1 holds the text of this kind and size; when it is a new text, Memo2 is empty,
+    // the lamps are off and the buttons are as after a reset.
+    void load(Kind kind, std::size_t chars)
+    {
+        if (level_ && kind_ == kind && chars_ == chars) return;
+        TForm1& f = *form_;
+        f.Memo1->clear();
+        f.Memo2->clear();
+        ButtonsBeforeClean(f);
+        led::ResetLamps(*LampGrid);
+        Settle(f);
+        kind_ = kind;
+        chars_ = chars;
+        text_ = MakeText(kind, chars);
+        f.Memo1->setText(text_);
+        Settle(f);
+        level_ = Level::Loaded;
+    }
+
+    // The text of this kind and size has gone along the road at least to `level`.
+    void reach(Kind kind, std::size_t chars, Level level)
+    {
+        load(kind, chars);
+        TForm1& f = *form_;
+        if (level >= Level::Cleaned && *level_ < Level::Cleaned) {
+            f.Memo2->clear();
+            ButtonsBeforeClean(f);
+            Settle(f);
+            ClickClean(f);
+            Settle(f);
+            level_ = Level::Cleaned;
+        }
+        if (level >= Level::Generated && *level_ < Level::Generated) {
+            ButtonsBeforeGenerate(f);
+            Settle(f);
+            ClickGenerate(f);
+            Settle(f);
+            level_ = Level::Generated;
+        }
+    }
+
+    void setLevel(Level level) { level_ = level; }
+
+    // Memo1 was changed behind the road's back: the next load sets it again.
+    void forget() { level_.reset(); }
+
+private:
+    std::unique_ptr<TForm1> form_;
+    std::optional<Level> level_;
+    Kind kind_ = Kind::ProseLines;
+    std::size_t chars_ = 0;
+    std::string text_;
+};
+
+std::unique_ptr<Road> g_road;
+
+Road& TheRoad()
+{
+    if (!g_road) g_road = std::make_unique<Road>();
+    return *g_road;
+}
+
+// Runs `timed` once per iteration after `rewind`, reports its time and the slowest one.
+void RunTimed(benchmark::State& state, const std::function<void()>& rewind, const std::function<double()>& timed)
+{
+    double worst = 0;
+    for (auto _ : state) {
+        rewind();
+        const double ms = timed();
+        if (ms < 0) {
+            state.SkipWithError("the step failed or the window was not repainted within two minutes");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        worst = std::max(worst, ms);
+    }
+    state.counters["max_ms"] = worst;
+}
+
+// Setting Memo1's text as a paste of the whole text would, until Memo1 is repainted.
+void BM_SetText(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    RunTimed(
+        state,
+        [&] {
+            f.Memo1->clear();
+            Settle(f);
+        },
+        [&] { return TimeUntilPainted([&] { f.Memo1->setText(road.text()); }, {f.Memo1->viewport()}); });
+}
+
+// One keystroke (ä) in Memo1 at its end or its start, until Memo1 is repainted; the key is
+// taken back with Backspace, untimed.
+void BM_Keystroke(benchmark::State& state, Kind kind, std::size_t chars, bool atEnd)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    PlaceCursor(f.Memo1, atEnd);
+    Settle(f);
+    bool typed = false;
+    RunTimed(
+        state,
+        [&] {
+            if (typed) TypeKey(f.Memo1, Qt::Key_Backspace, {});
+            Settle(f);
+        },
+        [&] {
+            typed = true;
+            const int before = f.Memo1->document()->characterCount();
+            const double ms = TypeIntoMemo1(f);
+            return f.Memo1->document()->characterCount() == before + 1 ? ms : -1;
+        });
+    TypeKey(f.Memo1, Qt::Key_Backspace, {});
+    Settle(f);
+    if (f.Memo1->text() != road.text()) road.forget();
+}
+
+void BM_CleanClick(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    RunTimed(
+        state,
+        [&] {
+            f.Memo2->clear();
+            ButtonsBeforeClean(f);
+            Settle(f);
+        },
+        [&] { return ClickClean(f); });
+    road.setLevel(Road::Level::Cleaned);
+    state.counters["memo2_chars"] = f.Memo2->document()->characterCount() - 1;
+}
+
+void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.reach(kind, chars, Road::Level::Cleaned);
+    TForm1& f = road.form();
+    RunTimed(
+        state,
+        [&] {
+            ButtonsBeforeGenerate(f);
+            Settle(f);
+        },
+        [&] { return ClickGenerate(f); });
+    road.setLevel(Road::Level::Generated);
+    state.counters["cells"] = static_cast<double>(RowPattern[0].size() / 6);
+}
+
+void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.reach(kind, chars, Road::Level::Generated);
+    TForm1& f = road.form();
+    RunTimed(
+        state,
+        [&] {
+            led::ResetLamps(*LampGrid);
+            ButtonsBeforeTransfer(f);
+            Settle(f);
+        },
+        [&] { return ClickTransfer(f); });
+}
+
+// Where the time of the clean and generate clicks goes: the same work as the handlers,
+// piece by piece, beside two references in the same run: a memcpy of the text's bytes and
+// a memset of the 42 bytes per character that the seven row patterns take. The time
+// reported is the sum of the handlers' pieces, without the references.
+void BM_Breakdown(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    std::map<std::string, double> sum;
+    double reported = 0;  // handler milliseconds already reported for earlier iterations
+    for (auto _ : state) {
+        Clock::time_point t = Clock::now();
+        auto lap = [&](const char* name) {
+            sum[name] += MsSince(t);
+            t = Clock::now();
+        };
+        const QString raw = f.Memo1->document()->toRawText();
+        lap("memo1_raw_text_ms");
+        const std::string bytes = led::ToWindows1252(raw);
+        lap("memo1_to_1252_ms");
+        CleanText = led::CleanInputText(bytes);
+        lap("clean_input_ms");
+        f.Memo2->clear();
+        Settle(f);
+        t = Clock::now();
+        const QString shown = led::FromWindows1252(CleanText);
+        lap("from_1252_ms");
+        benchmark::DoNotOptimize(led::LongestUnbreakableRun(shown));
+        lap("longest_run_ms");
+        f.Memo2->setText(CleanText);
+        lap("memo2_set_text_ms");
+        sum["memo2_paint_ms"] += TimeUntilPainted([] {}, {f.Memo2->viewport()});
+        t = Clock::now();
+        const std::string back = f.Memo2->text();
+        lap("memo2_text_ms");
+        led::BuildRowPatterns(back, MatrixSource, RowPattern);
+        lap("build_patterns_ms");
+        std::string copy(bytes.size(), '\0');
+        t = Clock::now();
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        benchmark::DoNotOptimize(copy.data());
+        lap("ref_memcpy_text_ms");
+        std::string rows(42 * bytes.size(), '\0');
+        t = Clock::now();
+        std::memset(rows.data(), '1', rows.size());
+        benchmark::DoNotOptimize(rows.data());
+        lap("ref_memset_42x_ms");
+        double handlers = 0;
+        for (const auto& [name, ms] : sum)
+            if (name.rfind("ref_", 0) != 0) handlers += ms;
+        state.SetIterationTime((handlers - reported) / 1000.0);
+        reported = handlers;
+    }
+    for (const auto& [name, ms] : sum) state.counters[name] = ms / static_cast<double>(state.iterations());
+    road.setLevel(Road::Level::Generated);
+}
+
+// ---- Start-up ----------------------------------------------------------------------------
+
+// In this process, with the application object made: the window made, shown and painted.
+void BM_FirstPaintInProcess(benchmark::State& state)
+{
+    g_road.reset();
+    double first = -1;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        auto form = std::make_unique<TForm1>();
+        PaintWatch watch({form.get(), LampGrid, form->Memo1->viewport()});
+        form->show();
+        while (!watch.allPainted() && MsSince(start) < kGiveUpMs) QApplication::processEvents();
+        QApplication::processEvents();
+        const double total = MsSince(start);
+        state.SetIterationTime(total / 1000.0);
+        if (first < 0) first = total;
+        form.reset();
+        QApplication::processEvents();
+    }
+    state.counters["first_iteration_ms"] = first;
+}
+
+// The first paint of a fresh process of this program, the internal --first-paint mode.
+int RunFirstPaint(Clock::time_point mainStart, double appMs)
+{
+    const Clock::time_point formStart = Clock::now();
+    TForm1 form;
+    const double formMs = MsSince(formStart);
+    const Clock::time_point showStart = Clock::now();
+    PaintWatch watch({&form, LampGrid, form.Memo1->viewport()});
+    form.show();
+    while (!watch.allPainted() && MsSince(showStart) < kGiveUpMs) QApplication::processEvents();
+    const double paintMs = MsSince(showStart);
+    std::printf("app_ms=%.3f form_ms=%.3f show_paint_ms=%.3f since_main_ms=%.3f\n", appMs, formMs, paintMs,
+                MsSince(mainStart));
+    std::fflush(stdout);
+    return 0;
+}
+
+std::map<std::string, double> ParseFigures(const QByteArray& line)
+{
+    std::map<std::string, double> figures;
+    std::istringstream in(line.toStdString());
+    std::string token;
+    while (in >> token) {
+        const auto eq = token.find('=');
+        if (eq != std::string::npos) figures[token.substr(0, eq)] = std::stod(token.substr(eq + 1));
+    }
+    return figures;
+}
+
+// From launching this program in --first-paint mode to its report of the first paint.
+void BM_FirstPaintProcess(benchmark::State& state)
+{
+    std::map<std::string, double> sum;
+    for (auto _ : state) {
+        QProcess child;
+        const Clock::time_point start = Clock::now();
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")});
+        QByteArray line;
+        while (!line.contains('\n') && child.waitForReadyRead(30'000)) line += child.readAllStandardOutput();
+        const double ms = MsSince(start);
+        child.waitForFinished(30'000);
+        if (!line.contains('\n')) {
+            state.SkipWithError("the child reported no first paint");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        for (const auto& [name, value] : ParseFigures(line)) sum[name] += value;
+    }
+    for (const auto& [name, value] : sum) state.counters[name] = value / static_cast<double>(state.iterations());
+}
+
+// ---- Peak memory -------------------------------------------------------------------------
+
+struct Memory {
+    double hwmKb = 0;
+    double rssKb = 0;
+};
+
+Memory ReadMemory()
+{
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    double value = 0;
+    std::string unit;
+    while (status >> key) {
+        if (key == "VmHWM:" && status >> value >> unit) m.hwmKb = value;
+        else if (key == "VmRSS:" && status >> value >> unit) m.rssKb = value;
+    }
+    return m;
+}
+
+// Roads in this fresh process, the internal --road-memory mode: the text set into Memo1, one
+// keystroke at its end, clean, generate, transfer; the second road starts with a reset, as
+// a user's next text would. Prints the peak and the current resident size after the
+// window was shown and after each step, in KiB, as name=value pairs.
+int RunRoadsForMemory(Kind kind, std::size_t chars, int roads)
+{
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    Settle(form);
+    auto report = [](const std::string& stage) {
+        const Memory m = ReadMemory();
+        std::printf("%s_hwm_kb=%.0f %s_rss_kb=%.0f ", stage.c_str(), m.hwmKb, stage.c_str(), m.rssKb);
+    };
+    report("base");
+    for (int road = 1; road <= roads; ++road) {
+        const std::string n = std::to_string(road);
+        if (road > 1) {
+            if (TimeUntilPainted([&form] { QTest::mouseClick(form.BitBtn6, Qt::LeftButton); }, {form.BitBtn1}) < 0)
+                return 1;
+            report("reset" + n);
+        }
+        {
+            std::string text = MakeText(kind, chars);
+            form.Memo1->setText(text);
+        }
+        Settle(form);
+        report("set" + n);
+        PlaceCursor(form.Memo1, true);
+        Settle(form);
+        if (TypeIntoMemo1(form) < 0) return 1;
+        report("key" + n);
+        if (ClickClean(form) < 0) return 1;
+        report("clean" + n);
+        if (ClickGenerate(form) < 0) return 1;
+        report("generate" + n);
+        if (ClickTransfer(form) < 0) return 1;
+        report("transfer" + n);
+    }
+    std::printf("cells=%zu\n", RowPattern[0].size() / 6);
+    std::fflush(stdout);
+    return 0;
+}
+
+// Peak resident size of one road and of a second one after a reset, each step's rise of
+// the peak, in bytes per input character above the resident size of the shown window.
+void BM_PeakMemory(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    for (auto _ : state) {
+        QProcess child;
+        const Clock::time_point start = Clock::now();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--road-memory"), QString::number(chars), QString::fromLatin1(KindName(kind)),
+                     QStringLiteral("2")});
+        child.waitForFinished(600'000);
+        state.SetIterationTime(MsSince(start) / 1000.0);
+        const auto f = ParseFigures(child.readAllStandardOutput());
+        if (child.exitCode() != 0 || !f.contains("cells")) {
+            state.SkipWithError("the child road failed");
+            break;
+        }
+        const double n = static_cast<double>(chars);
+        const double base = f.at("base_hwm_kb") * 1024.0;
+        auto perChar = [&](const std::string& key) { return (f.at(key) * 1024.0 - base) / n; };
+        state.counters["B_per_char_road1"] = perChar("transfer1_hwm_kb");
+        state.counters["B_per_char_road2"] = perChar("transfer2_hwm_kb");
+        state.counters["B_per_char_total"] = f.at("transfer2_hwm_kb") * 1024.0 / n;
+        state.counters["base_MB"] = base / 1e6;
+        state.counters["end_rss_B_per_char"] = perChar("transfer2_rss_kb");
+        const char* steps[] = {"set1", "key1", "clean1", "generate1", "transfer1",
+                               "reset2", "set2", "key2", "clean2", "generate2", "transfer2"};
+        std::string previous = "base";
+        for (const char* step : steps) {
+            state.counters[std::string("rise_") + step] = perChar(std::string(step) + "_hwm_kb") - perChar(previous + "_hwm_kb");
+            state.counters[std::string("rss_") + step] = perChar(std::string(step) + "_rss_kb");
+            previous = step;
+        }
+    }
+}
+
+// ---- Registration ------------------------------------------------------------------------
+
+void RegisterAll()
+{
+    benchmark::RegisterBenchmark("startup/first_paint_in_process", BM_FirstPaintInProcess)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("startup/first_paint_process", BM_FirstPaintProcess)
+        ->UseManualTime()
+        ->Iterations(5)
+        ->Unit(benchmark::kMillisecond);
+    for (Kind kind : kKinds) {
+        for (const TextSize& size : kSizes) {
+            const std::string prefix = std::string(KindName(kind)) + "/" + size.name + "/";
+            const int n = IterationsFor(size.chars);
+            const std::size_t chars = size.chars;
+            auto add = [&](const std::string& step, auto fn) {
+                benchmark::RegisterBenchmark((prefix + step).c_str(), fn)
+                    ->UseManualTime()
+                    ->Iterations(n)
+                    ->Unit(benchmark::kMillisecond);
+            };
+            add("set_text", [kind, chars](benchmark::State& s) { BM_SetText(s, kind, chars); });
+            add("key_at_end", [kind, chars](benchmark::State& s) { BM_Keystroke(s, kind, chars, true); });
+            add("key_at_start", [kind, chars](benchmark::State& s) { BM_Keystroke(s, kind, chars, false); });
+            add("clean_click", [kind, chars](benchmark::State& s) { BM_CleanClick(s, kind, chars); });
+            add("generate_click", [kind, chars](benchmark::State& s) { BM_GenerateClick(s, kind, chars); });
+            add("transfer_click", [kind, chars](benchmark::State& s) { BM_TransferClick(s, kind, chars); });
+            if (chars >= 1'000'000)
+                benchmark::RegisterBenchmark((prefix + "breakdown").c_str(),
+                                             [kind, chars](benchmark::State& s) { BM_Breakdown(s, kind, chars); })
+                    ->UseManualTime()
+                    ->Iterations(1)
+                    ->Unit(benchmark::kMillisecond);
+        }
+    }
+    for (Kind kind : kKinds) {
+        for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
+            const std::string name =
+                std::string(KindName(kind)) + "/" + (chars == 1'000'000 ? "1MB" : "10MB") + "/peak_memory";
+            benchmark::RegisterBenchmark(name.c_str(),
+                                         [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars); })
+                ->UseManualTime()
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const Clock::time_point mainStart = Clock::now();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    const std::string arg2 = argc > 2 ? argv[2] : "";
+    const std::string arg3 = argc > 3 ? argv[3] : "";
+    const int roads = argc > 4 ? std::atoi(argv[4]) : 1;
+    QApplication app(argc, argv);
+    const double appMs = MsSince(mainStart);
+
+    if (mode == "--first-paint") return RunFirstPaint(mainStart, appMs);
+    if (mode == "--road-memory") {
+        const std::optional<Kind> kind = KindFromName(arg3);
+        if (!kind || arg2.empty()) return 2;
+        return RunRoadsForMemory(*kind, std::stoull(arg2), roads);
+    }
+
+    RegisterAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_road.reset();
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// Runs `action` once, as soon as a modal dialog is open, from inside the dialog's event
+// loop. The watch is a timer owned by `context`: it ends once the action has run, or with
+// `context` when no dialog ever opens, so it never reaches into a later test.
+inline void WhenModalOpens(QObject* context, std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        timer->stop();
+        // The action may spin event loops of its own; it runs from a copy so that nothing
+        // it uses belongs to the timer that is on its way out.
+        const std::function<void(QWidget*)> run = action;
+        timer->deleteLater();
+        run(modal);
+    });
+    timer->start();
+}
