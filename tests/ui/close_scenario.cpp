@@ -29,7 +29,7 @@
 #include "toolkit/timer.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
-#include "modal_watch.h"
+#include "window_test_support.h"
 
 namespace {
 

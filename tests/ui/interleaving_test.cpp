@@ -35,7 +35,7 @@
 #include "toolkit/up_down.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
-#include "modal_watch.h"
+#include "window_test_support.h"
 
 namespace {
 
@@ -411,17 +411,7 @@ private slots:
         led::InstallGermanQtStrings(*QCoreApplication::instance());
     }
 
-    void init()
-    {
-        CleanText.clear();
-        MatrixSource.clear();
-        RowPattern = {};
-        form = std::make_unique<TForm1>();
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-        form->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
-    }
+    void init() { ShowFreshForm(form); }
 
     void cleanup()
     {

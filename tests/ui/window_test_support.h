@@ -1,8 +1,27 @@
 #pragma once
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
+
+#include "ui/Unit1.h"
+
+// Replaces `form` by a fresh main window, shown and active, with the module-level strings
+// empty as at program start (FormCreate sets the rest).
+inline void ShowFreshForm(std::unique_ptr<TForm1>& form)
+{
+    form.reset();
+    CleanText.clear();
+    MatrixSource.clear();
+    RowPattern = {};
+    form = std::make_unique<TForm1>();
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+}
 
 // Runs `action` once, as soon as a modal dialog is open, from inside the dialog's event
 // loop. The watch is a timer owned by `context`: it ends once the action has run, or with
