@@ -46,24 +46,25 @@ const std::array<PackedGlyph, 256>& PackedGlyphs()
 // without glyph) lie past the end of the row.
 constexpr std::size_t StoreSlack = 8;
 
-}  // namespace
-
-RowPatterns BuildRowPatterns(std::string_view text)
+// Renders text into rows, replacing what they held. The strings keep their storage, so a
+// window that renders again reuses the rows' memory instead of holding old and new at once;
+// storage far larger than the new rows need is given back.
+void RenderInto(std::string_view text, RowPatterns& rows)
 {
-    RowPatterns rows;
-    if (text.size() < 2) return rows;
     const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
-    const std::string_view rendered = text.substr(0, text.size() - 1);
+    const std::string_view rendered = text.substr(0, text.empty() ? 0 : text.size() - 1);
 
     // First pass counts the cells so that each row is sized once.
     std::size_t width = 0;
     for (const char ch : rendered) width += packed[static_cast<unsigned char>(ch)].width;
-    if (width == 0) return rows;
 
     // One row at a time: the store is unconditional, the write position advances only
     // for a byte with a glyph.
     for (std::size_t r = 0; r < GlyphRows; ++r) {
         std::string& row = rows[r];
+        row.clear();
+        if (row.capacity() > 2 * (width + StoreSlack) + 4096) row.shrink_to_fit();
+        if (width == 0) continue;
         row.resize(width + StoreSlack);
         char* dst = row.data();
         for (const char ch : rendered) {
@@ -73,13 +74,21 @@ RowPatterns BuildRowPatterns(std::string_view text)
         }
         row.resize(width);
     }
+}
+
+}  // namespace
+
+RowPatterns BuildRowPatterns(std::string_view text)
+{
+    RowPatterns rows;
+    RenderInto(text, rows);
     return rows;
 }
 
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern)
 {
     matrixSource.assign(text);
-    rowPattern = BuildRowPatterns(matrixSource);
+    RenderInto(matrixSource, rowPattern);
 }
 
 }  // namespace led

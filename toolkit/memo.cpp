@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -107,8 +108,9 @@ void Memo::insertFromMimeData(const QMimeData* source)
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
-    if (replacing_) return;
     QTextDocument* doc = document();
+    keepLongLayouts(position, charsAdded);
+    if (replacing_) return;
     if (doc->isEmpty()) {
         // Emptied by clear() or setText(""): nothing left that needs wrapping anywhere.
         // An emptiness that undo could refill keeps the mode (the refilled run would
@@ -128,6 +130,24 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
             setWrapAnywhere(true);
             return;
         }
+        if (block == last) break;
+        block = block.next();
+    }
+}
+
+void Memo::keepLongLayouts(int position, int charsAdded)
+{
+    // Qt drops a paragraph's layout after laying it out, so the cursor and the next paint
+    // lay a long paragraph out again: a keystroke in a megabyte paragraph would pay for
+    // it two or three times. An editable memo keeps the layout of its long paragraphs
+    // (about 34 bytes a character); a read-only one is laid out only when it is shown.
+    // The document reports the change before it lays the paragraph out, so the first
+    // layout is kept already.
+    if (isReadOnly()) return;
+    QTextBlock block = document()->findBlock(position);
+    const QTextBlock last = document()->findBlock(position + charsAdded);
+    while (block.isValid()) {
+        if (block.length() > kCachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
         if (block == last) break;
         block = block.next();
     }

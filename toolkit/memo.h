@@ -45,6 +45,9 @@ protected:
 private:
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
+    void keepLongLayouts(int position, int charsAdded);
+    // Paragraphs longer than this keep their text layout in an editable memo.
+    static constexpr int kCachedLayoutLength = 1000;
     void setWrapAnywhere(bool on);
     void skipShaping();
 

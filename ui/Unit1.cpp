@@ -194,11 +194,14 @@ void TForm1::BitBtn1Click()
         BitBtn2->setEnabled(true);
         BitBtn6->setEnabled(true);
     }
-    if (Memo1->text().empty()) {
+    // Read once: nothing can change Memo1 between the check and the cleaning, and a
+    // megabyte text costs a noticeable part of the click to read.
+    const std::string raw = Memo1->text();
+    if (raw.empty()) {
         led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
         return;
     }
-    CleanText = led::CleanInputText(Memo1->text());
+    CleanText = led::CleanInputText(raw);
     Memo2->setText(CleanText);
 }
 

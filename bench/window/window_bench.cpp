@@ -5,14 +5,15 @@
 // "Until repainted": the action runs (a mouse click on the button through QTest, or a key
 // event carrying text sent to Memo1), then events are processed until every widget the
 // action changes has received its paint event, and then once more until the queue is
-// drained. The memos lay out their visible paragraphs in that paint (a cleaned text is one
-// paragraph, laid out as a whole), so Qt's layout and paint work is inside the figure, as
-// is the flush of the window's backing store that follows in the same pass. Each
-// iteration first brings the window back to the state before the action, untimed.
+// drained. Qt lays out a memo's changed paragraph (a cleaned text is one paragraph, laid
+// out as a whole) partly inside the action and partly in that paint, so all of its layout
+// and paint work is inside the figure, as is the flush of the window's backing store in the
+// same pass. Each iteration first brings the window back to the state before the action,
+// untimed. Sizes count characters: 1 KB is 1,000 of them.
 //
-// Peak memory only grows within a process, so each road whose peak is reported runs in a
-// fresh child process of this program (--road-memory CHARS KIND); start-up from process
-// launch runs in one too (--first-paint). Both modes are started by the benchmarks.
+// Peak memory only grows within a process, so the roads whose peak is reported run in a
+// fresh child process of this program (--road-memory CHARS KIND ROADS); start-up from
+// process launch runs in one too (--first-paint). Both modes are started by the benchmarks.
 //
 // Runs on the offscreen platform unless another platform is chosen. A whole run takes about
 // two minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
