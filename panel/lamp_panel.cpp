@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 
+#include <QColor>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,7 @@ LampGridWidget* CreateLampGrid(QWidget* groupBox2)
 {
     auto* grid = new LampGridWidget(groupBox2);
     grid->setGeometry(QRect(QPoint(LampGridWidget::Left, LampGridWidget::Top), grid->sizeHint()));
+    grid->setAccessibleName(QStringLiteral("Lauflicht"));
     grid->show();
     return grid;
 }
@@ -50,23 +52,36 @@ void TransferPattern(LampGridWidget& grid, const RowPatterns& rowPattern, QRgb l
     grid.setLampColors(PatternLampColors(rowPattern, ledColor));
 }
 
+namespace {
+
+// The spinner's colours, by position 1 to 4, with the names Edit2 shows.
+struct ColorChoice {
+    QRgb color;
+    const char16_t* name;
+};
+constexpr std::array<ColorChoice, 4> ColorChoices{{
+    {clRed, u"Rot"},
+    {clLime, u"Grün"},
+    {clBlue, u"Blau"},
+    {clYellow, u"Gelb"},
+}};
+
+}  // namespace
+
 bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2)
 {
-    struct Choice {
-        QRgb color;
-        const char16_t* name;
-    };
-    static constexpr std::array<Choice, 4> choices{{
-        {clRed, u"Rot"},
-        {clLime, u"Grün"},
-        {clBlue, u"Blau"},
-        {clYellow, u"Gelb"},
-    }};
-    if (position < 1 || position > static_cast<int>(choices.size())) return false;
-    const Choice& choice = choices[static_cast<std::size_t>(position - 1)];
+    if (position < 1 || position > static_cast<int>(ColorChoices.size())) return false;
+    const ColorChoice& choice = ColorChoices[static_cast<std::size_t>(position - 1)];
     ledColor = choice.color;
     edit2.setText(QString::fromUtf16(choice.name));
     return true;
+}
+
+QString LedColorName(QRgb color)
+{
+    for (const ColorChoice& choice : ColorChoices)
+        if (choice.color == (color | 0xFF000000u)) return QString::fromUtf16(choice.name);
+    return QColor(color).name();
 }
 
 }  // namespace led

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRgb>
+#include <QString>
 
 #include "conversion/row_patterns.h"
 #include "panel/lamp_colors.h"
@@ -12,7 +13,8 @@ class QWidget;
 namespace led {
 
 // Creates the lamp grid as a shown child of groupBox2 at (LampGridWidget::Left,
-// LampGridWidget::Top), every lamp off; groupBox2 owns the returned widget.
+// LampGridWidget::Top), every lamp off, named "Lauflicht" for screen readers; groupBox2 owns
+// the returned widget.
 LampGridWidget* CreateLampGrid(QWidget* groupBox2);
 
 // Sets the fill colour of lamp (row 1..7, column 1..102); only that lamp repaints.
@@ -34,5 +36,9 @@ void TransferPattern(LampGridWidget& grid, const RowPatterns& rowPattern, QRgb l
 // yellow and then edit2's text to the colour's name, and return true. Any other position
 // changes nothing and returns false. Lamps already lit keep their colour.
 bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2);
+
+// The name the spinner gives an LED colour ("Rot", "Grün", "Blau", "Gelb"); for any other
+// colour its #rrggbb form.
+QString LedColorName(QRgb color);
 
 }  // namespace led

@@ -1,6 +1,8 @@
 #include "toolkit/message_box.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 #include <QList>
 #include <QMessageBox>
 #include <QPointer>
@@ -44,6 +46,8 @@ void ShowMessageBox(QWidget* owner, const QString& title, const QString& text)
     // On the heap and watched: should the owner be destroyed while the box waits, the box
     // goes with it and must not be deleted a second time here.
     QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    // A plain OK button, whatever icons the platform's theme puts on dialog buttons.
+    box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->exec();
     delete box.data();
     RestoreTopMosts(lowered);

@@ -7,6 +7,7 @@
 
 #include "conversion/input_cleaning.h"
 #include "panel/colors.h"
+#include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
@@ -61,6 +62,12 @@ void StyleMemo(led::Memo* memo, QRgb textColor)
     SetColors(memo, QPalette::Text, textColor, true);
 }
 
+// Greyed text. Captions on buttons take the platform's own grey text; text in a disabled
+// field a slightly darker grey, so that it keeps 4.5:1 against the field's background
+// (#EFEFEF) even where antialiasing lightens the thin strokes of the 11-pixel font.
+constexpr QRgb GreyedCaptionColor = qRgb(0x6D, 0x6D, 0x6D);
+constexpr QRgb GreyedFieldTextColor = qRgb(0x62, 0x62, 0x62);
+
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
@@ -103,6 +110,14 @@ void TForm1::ApplyDesignLook()
     StyleMemo(Memo2, led::clNavy);
     Memo2->setReadOnly(true);
 
+    // Greyed text in the platform's grey rather than the style's pale one, so that the two
+    // disabled fields and the greyed captions stay readable and still look disabled.
+    {
+        QPalette p = palette();
+        p.setColor(QPalette::Disabled, QPalette::Text, QColor(GreyedFieldTextColor));
+        p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(GreyedCaptionColor));
+        setPalette(p);
+    }
     Edit2->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
     StaticText8->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetColors(StaticText8, QPalette::WindowText, led::clRed, false);
@@ -112,16 +127,38 @@ void TForm1::ApplyDesignLook()
     GroupBox2->setAutoFillBackground(true);
     SetColors(GroupBox2, QPalette::Window, led::clSkyBlue, true);
 
+    NameControlsForScreenReaders();
+
     UpDown1->setRange(1, 5);
     UpDown1->setIncrement(1);
     UpDown1->setPosition(1);
 
-    // Captions size themselves to their text, never narrower than designed.
+    // Captions sit at the top of their boxes, as designed, and size themselves to their
+    // text, never smaller than designed.
     for (QLabel* label : {Label1, Label2, StaticText1, StaticText2, StaticText3, StaticText4,
                           StaticText5, StaticText6, StaticText7, StaticText8}) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const QSize hint = label->sizeHint();
         label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));
     }
+}
+
+void TForm1::NameControlsForScreenReaders()
+{
+    // Buttons and static texts say their captions (Qt leaves out the access key's ampersand);
+    // the group boxes their titles; a control without a caption the caption beside it.
+    for (QGroupBox* box : {GroupBox1, GroupBox2, GroupBox3}) box->setAccessibleName(box->title());
+    Memo1->setAccessibleName(Label1->text());
+    Memo2->setAccessibleName(Label2->text().remove(QLatin1Char(':')));
+    Edit1->setAccessibleName(StaticText1->text() + StaticText2->text());
+    Edit2->setAccessibleName(StaticText4->text());
+    UpDown1->setAccessibleName(StaticText4->text());
+    ScrollBar1->setAccessibleName(StaticText5->text());
+}
+
+void TForm1::UpdateLampDescription(int firstColumn)
+{
+    LampGrid->setAccessibleDescription(led::LampDescription(MatrixSource, RowPattern, firstColumn, LedColor));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -224,6 +261,7 @@ void TForm1::BitBtn4Click()
         BitBtn5->setEnabled(true);
     }
     led::TransferPattern(*LampGrid, RowPattern, LedColor);
+    UpdateLampDescription(1);
 }
 
 void TForm1::BitBtn5Click()
@@ -244,6 +282,7 @@ void TForm1::BitBtn6Click()
         BitBtn6->setEnabled(false);
     }
     led::ResetLamps(*LampGrid);
+    LampGrid->setAccessibleDescription(QString());
 }
 
 void TForm1::Button2Click()

@@ -62,11 +62,18 @@ public:
     void BitBtn5Click();
     void Button2Click();
 
+    // Tells screen readers what the lamp grid shows after its text was painted onto it: the
+    // characters of MatrixSource in view and the name of LedColor, or nothing when every lamp
+    // in view is off. firstColumn is the pattern column shown in lamp column 1 (1 after a
+    // transfer). The test sweep leaves the description alone: its lamps are no characters.
+    void UpdateLampDescription(int firstColumn);
+
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     void ApplyDesignLook();
+    void NameControlsForScreenReaders();
     void ConnectHandlers();
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;

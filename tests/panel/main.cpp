@@ -11,5 +11,6 @@ int main(int argc, char** argv)
     status |= RunLampGridTests(argc, argv);
     status |= RunLampPanelTests(argc, argv);
     status |= RunTestSweepTests(argc, argv);
+    status |= RunLampDescriptionTests(argc, argv);
     return status;
 }
