@@ -144,11 +144,14 @@ void UpDown::paintEvent(QPaintEvent*)
                                               : QStyle::PE_IndicatorArrowDown,
                          &arrow, &painter, this);
     }
-    if (hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(this);
-        focus.rect = rect().adjusted(2, 2, -2, -2);
-        s->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    // With the focus, once the keyboard is in use: a dotted frame over both arrows, as clear
+    // as the scroll bar's (the style's own focus frame is a faint tint).
+    QStyleOption focus;
+    focus.initFrom(this);
+    if ((focus.state & QStyle::State_HasFocus) && (focus.state & QStyle::State_KeyboardFocusChange)) {
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
     }
 }
 

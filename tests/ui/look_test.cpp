@@ -292,6 +292,7 @@ private slots:
                 ++changed;
                 strongest = std::max(strongest, Contrast(a, b));
             }
+        qInfo("%s: %d pixels changed, strongest change %.2f:1", qPrintable(control), changed, strongest);
         QVERIFY2(changed >= 8 && strongest >= 1.5,
                  qPrintable(QStringLiteral("%1 pixels changed, at most %2:1").arg(changed).arg(strongest)));
     }
