@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything that is missing, builds and runs the whole test suite headless, then
 # the same suite under ASan, LeakSanitizer and UBSan, then a bounded fuzzing run of the
-# text pipeline. Every stage runs; the script fails when any of them failed.
-#   ./test.sh           all three stages
+# text pipeline, then builds the Debian package and checks it. Every stage runs; the
+# script fails when any of them failed.
+#   ./test.sh           all four stages
 #   ./test.sh --quick   the normal test suite only
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,7 +16,7 @@ case "${1:-}" in
 esac
 
 source "$here/scripts/setup.sh"
-install_dependencies
+install_dependencies test
 
 werror=OFF
 [ "${CI:-}" = "true" ] && werror=ON
@@ -40,6 +41,15 @@ normal_suite() {
     && ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)"
 }
 
+# Builds the .deb (its path is the last line of package.sh) and checks it.
+debian_package() {
+    local log="$here/build-package/package.log" deb
+    mkdir -p "$here/build-package"
+    bash "$here/scripts/package.sh" | tee "$log" || return 1
+    deb="$(tail -n 1 "$log")"
+    bash "$here/tests/package/check_package.sh" "$deb"
+}
+
 header "Stage 1: test suite (build-test)"
 started=$(date +%s); status=0
 normal_suite || status=$?
@@ -55,6 +65,11 @@ if ! $quick; then
     started=$(date +%s); status=0
     bash "$here/scripts/fuzz.sh" || status=$?
     finish "fuzzing" "$status" "$started"
+
+    header "Stage 4: Debian package (build-package)"
+    started=$(date +%s); status=0
+    debian_package || status=$?
+    finish "Debian package" "$status" "$started"
 fi
 
 if [ "${#failed[@]}" -ne 0 ]; then

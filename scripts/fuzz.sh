@@ -8,7 +8,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/setup.sh"
-install_dependencies
+install_dependencies test
 
 seconds="${LED_FUZZ_SECONDS:-60}"
 build="$here/build-fuzz"

@@ -6,7 +6,7 @@
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/setup.sh"
-install_dependencies
+install_dependencies test
 
 build="$here/build-asan"
 configure_and_build "$build" -DCMAKE_CXX_COMPILER=g++ -DLED_SANITIZE=address,undefined \

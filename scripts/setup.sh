@@ -1,47 +1,66 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing the program needs, then configures and
-# builds it incrementally. Sourced by run.sh and test.sh; usable on its own:
+# builds it incrementally. Sourced by run.sh, test.sh and the scripts; usable on its own:
 #   scripts/setup.sh [build-dir] [extra cmake arguments...]
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
-# Debian 12 packages: toolchain, Qt 6 Widgets with its German strings, test and benchmark
-# libraries, the fonts the window is designed with (metric twins), and the tools the
-# screenshot, fuzzing and install checks use.
-packages=(
-    build-essential cmake ninja-build pkg-config
-    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
-    libgtest-dev libbenchmark-dev
+# Debian 12 packages, one list split by purpose. run.sh installs run_packages only;
+# test.sh (and the scripts it calls) installs both lists.
+#   run_packages:  build the program and run it: toolchain, CMake, Ninja, Qt 6 Widgets with
+#                  its German strings, the fonts the window is designed with (metric twins),
+#                  Qt's Wayland platform plugin.
+#   test_packages: test, benchmark, fuzz, take screenshots, check and build the .deb.
+run_packages=(
+    build-essential cmake ninja-build
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-wayland
     fonts-liberation fonts-dejavu-core fontconfig
+)
+test_packages=(
+    # unit tests and benchmarks
+    libgtest-dev libbenchmark-dev
+    # sanitizers and fuzzing
     clang libclang-rt-14-dev llvm
-    xvfb xauth imagemagick desktop-file-utils
+    # display servers, window managers and desktop tools for the window and screenshot tests
+    xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
+    imagemagick gifsicle desktop-file-utils
+    # packaging and its checks
+    dpkg-dev fakeroot file lintian appstream
 )
 
 missing_packages() {
     local p
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             printf '%s\n' "$p"
         fi
     done
 }
 
+# install_dependencies [run|test]: installs what is missing of the run list, or of both
+# lists (the default).
 install_dependencies() {
+    local purpose="${1:-test}" wanted=("${run_packages[@]}")
+    case "$purpose" in
+        run) ;;
+        test) wanted+=("${test_packages[@]}") ;;
+        *) echo "install_dependencies: unknown purpose '$purpose' (run or test)" >&2; exit 2 ;;
+    esac
     if [ ! -r /etc/debian_version ] || ! command -v dpkg-query >/dev/null 2>&1; then
         cat >&2 <<TXT
 This is not a Debian-based system, so nothing is installed automatically.
 Install these yourself (names as on Debian 12), then run this command again:
   CMake 3.25+, Ninja, a C++20 compiler (g++ 12 or clang 14), Qt 6.4+ (Core, Gui, Widgets,
-  Test, with moc and uic), GoogleTest, Google Benchmark, the Qt 6 translations
-  (qtbase_de.qm), the Liberation and DejaVu fonts; for the screenshot script Xvfb and
-  ImageMagick.
+  Test, with moc and uic), the Qt 6 translations (qtbase_de.qm), the Liberation and
+  DejaVu fonts, Qt's Wayland plugin; for the tests also GoogleTest, Google Benchmark,
+  clang with libFuzzer, Xvfb, weston, ImageMagick, lintian and appstreamcli.
 TXT
         command -v cmake >/dev/null 2>&1 || exit 1
         return 0
     fi
     local missing
-    missing="$(missing_packages)"
+    missing="$(missing_packages "${wanted[@]}")"
     [ -z "$missing" ] && return 0
     echo "Installing missing packages: $(echo $missing)"
     local sudo=""
@@ -68,6 +87,6 @@ configure_and_build() {
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
-    install_dependencies
+    install_dependencies test
     configure_and_build "${1:-$here/build}" "${@:2}"
 fi

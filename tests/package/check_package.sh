@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# Checks a built Debian package: its file list, its control fields, lintian, the AppStream
+# entry and the desktop entry, and that the unpacked program starts, shows its window and
+# stays up until it is ended.
+#   tests/package/check_package.sh path/to/led-matrix_<version>_<arch>.deb
+set -uo pipefail
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+deb="$(realpath "$1")"
+app_id="io.github.led_matrix.LedMatrix"
+title="35-DOT LED-Lauflicht-Matrix"
+status=0
+fail() { echo "FAIL: $*"; status=1; }
+
+version="$(sed -n 's/^project(LedMatrix VERSION \([0-9.]*\).*/\1/p' "$here/CMakeLists.txt")"
+arch="$(dpkg --print-architecture)"
+[ "$(basename "$deb")" = "led-matrix_${version}_${arch}.deb" ] \
+    || fail "file name $(basename "$deb"), expected led-matrix_${version}_${arch}.deb"
+
+# The file list: exactly these files, owned by root, nothing else.
+expected_files="./usr/bin/led-matrix
+./usr/share/applications/$app_id.desktop
+./usr/share/doc/led-matrix/changelog.gz
+./usr/share/doc/led-matrix/copyright
+./usr/share/icons/hicolor/64x64/apps/led-matrix.png
+./usr/share/icons/hicolor/scalable/apps/led-matrix.svg
+./usr/share/man/man1/led-matrix.1.gz
+./usr/share/metainfo/$app_id.metainfo.xml"
+listing="$(dpkg-deb -c "$deb")" || fail "dpkg-deb -c"
+files="$(awk '$1 !~ /^d/ {print $6}' <<<"$listing" | sort)"
+[ "$files" = "$expected_files" ] || { fail "file list"; diff <(echo "$expected_files") <(echo "$files"); }
+awk '$2 != "root/root" {print "FAIL: not owned by root: " $6; bad=1} END {exit bad}' <<<"$listing" || status=1
+grep -q '^-rwxr-xr-x .* \./usr/bin/led-matrix$' <<<"$listing" || fail "usr/bin/led-matrix is not rwxr-xr-x"
+
+# Control fields.
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = "led-matrix" ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version), CMake says $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture: $(field Architecture)"
+for f in Maintainer Section Priority Installed-Size Homepage; do
+    [ -n "$(field "$f")" ] || fail "no $f field"
+done
+depends="$(field Depends)"
+echo "Depends: $depends"
+echo "Recommends: $(field Recommends)"
+# The libraries the binary links come from dpkg-shlibdeps with version bounds; the
+# German Qt strings and the fonts are loaded at run time and named by hand.
+for dep in 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= ' 'libqt6gui6 (>= ' \
+           'libqt6widgets6 (>= ' 'qt6-translations-l10n' 'fonts-liberation'; do
+    grep -qF "$dep" <<<"$depends" || fail "Depends lacks $dep"
+done
+[ "$(field Recommends)" = "qt6-wayland" ] || fail "Recommends: $(field Recommends)"
+# Every dependency names a package this machine knows and has installed.
+while read -r name; do
+    dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
+        || fail "dependency $name is not an installed package here"
+done < <(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
+description="$(field Description)"
+synopsis="$(head -n1 <<<"$description")"
+[ -n "$synopsis" ] && [ "${#synopsis}" -lt 80 ] || fail "synopsis '$synopsis'"
+[ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
+
+# lintian: no error and no warning.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+echo "lintian:"
+lintian_status=0
+lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || lintian_status=$?
+grep -v '^running with root privileges' "$scratch/lintian"
+[ "$lintian_status" -eq 0 ] && echo "(no tags)" || fail "lintian (status $lintian_status)"
+dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb -x"
+root="$scratch/root"
+
+# AppStream and desktop entry, from the unpacked package. The URL checks stay off: the
+# homepage and the screenshot are where the project will be published, and the test
+# does not depend on the network.
+echo "appstreamcli:"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "appstreamcli validate"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
+    "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "launchable"
+desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
+zcat "$root/usr/share/man/man1/led-matrix.1.gz" | grep -q '^\.TH LED-MATRIX 1 .*led-matrix '"$version" \
+    || fail "manual page header"
+
+# The unpacked program finds every library it needs.
+program="$root/usr/bin/led-matrix"
+missing_libs="$(ldd "$program" 2>&1 | grep 'not found')"
+[ -z "$missing_libs" ] || fail "missing libraries: $missing_libs"
+
+# start_and_end PLATFORM: starts the unpacked program, checks that it is still up after
+# 2 s, ends it with SIGTERM and checks how it ended: a clean exit (0) or the default
+# action of SIGTERM (143), no crash, no loader or plug-in error on stderr.
+start_and_end() {
+    local platform="$1" log="$scratch/stderr-$1" pid code
+    QT_QPA_PLATFORM="$platform" "$program" 2>"$log" &
+    pid=$!
+    sleep 2
+    if [ "$platform" = xcb ]; then
+        local window
+        window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)"
+        if [ -n "$window" ]; then
+            xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "xcb: window not viewable"
+        else
+            fail "xcb: no visible window named '$title'"
+        fi
+    fi
+    if kill -0 "$pid" 2>/dev/null; then
+        kill -TERM "$pid"
+        wait "$pid"; code=$?
+        case "$code" in
+            0|143) echo "$platform: up after 2 s, ended by SIGTERM with status $code" ;;
+            *) fail "$platform: status $code after SIGTERM" ;;
+        esac
+    else
+        wait "$pid"; code=$?
+        fail "$platform: ended by itself within 2 s (status $code)"
+    fi
+    if grep -E 'error while loading shared libraries|Could not load the Qt platform plugin|cannot open shared object' "$log"; then
+        fail "$platform: loader error"
+    fi
+}
+start_and_end offscreen
+
+# The same on a real X server, where the window can be seen from outside.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
+    exec {displayfd}<> <(:)
+    Xvfb -displayfd "$displayfd" -screen 0 1680x800x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    read -r -t 10 -u "$displayfd" display_number || fail "Xvfb did not start"
+    exec {displayfd}<&-
+    trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
+    DISPLAY=":$display_number" start_and_end xcb
+    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+else
+    fail "Xvfb, xdotool or xwininfo missing"
+fi
+
+[ "$status" -eq 0 ] && echo "package ok: $deb"
+exit "$status"
