@@ -99,6 +99,12 @@ start_and_end() {
         window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)"
         if [ -n "$window" ]; then
             xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "xcb: window not viewable"
+            # The desktop finds the window's entry (and its icon) by this class.
+            local class wanted
+            class="$(xprop -id "$window" WM_CLASS | sed -n 's/.*", "\(.*\)"$/\1/p')"
+            wanted="$(sed -n 's/^StartupWMClass=//p' "$root/usr/share/applications/$app_id.desktop")"
+            [ -n "$class" ] && [ "$class" = "$wanted" ] \
+                || fail "xcb: WM_CLASS '$class', desktop entry says StartupWMClass=$wanted"
         else
             fail "xcb: no visible window named '$title'"
         fi
@@ -121,7 +127,8 @@ start_and_end() {
 start_and_end offscreen
 
 # The same on a real X server, where the window can be seen from outside.
-if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null; then
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null \
+   && command -v xprop >/dev/null; then
     exec {displayfd}<> <(:)
     Xvfb -displayfd "$displayfd" -screen 0 1680x800x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
@@ -131,7 +138,7 @@ if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwi
     DISPLAY=":$display_number" start_and_end xcb
     kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
 else
-    fail "Xvfb, xdotool or xwininfo missing"
+    fail "Xvfb, xdotool, xwininfo or xprop missing"
 fi
 
 [ "$status" -eq 0 ] && echo "package ok: $deb"
