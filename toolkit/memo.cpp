@@ -123,13 +123,19 @@ void Memo::shapeWhereNeeded(int position, int charsAdded)
 {
     // Called before the document lays the changed paragraphs out. A paragraph that was
     // plain stays plain when only plain text arrived; otherwise each changed paragraph is
-    // looked at as a whole.
+    // looked at as a whole. A paste or a new content has looked at its text already.
     QTextDocument* doc = document();
-    const int end = std::min(position + charsAdded, doc->characterCount() - 1);
-    QTextCursor added(doc);
-    added.setPosition(std::clamp(position, 0, std::max(end, 0)));
-    added.setPosition(std::max(end, 0), QTextCursor::KeepAnchor);
-    const bool plainAdded = !NeedsShaping(added.selectedText());
+    const int end = std::clamp(position + charsAdded, 0, doc->characterCount() - 1);
+    bool plainAdded = false;
+    if (arrivingPlain_) {
+        plainAdded = *arrivingPlain_;
+    } else {
+        QTextCursor added(doc);
+        added.setPosition(std::clamp(position, 0, end));
+        added.setPosition(end, QTextCursor::KeepAnchor);
+        plainAdded = !NeedsShaping(added.selectedText());
+    }
+    if (plainAdded && replacing_) return;  // every paragraph is new, hence plain
     QTextBlock block = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(end);
     while (block.isValid()) {
@@ -171,7 +177,9 @@ void Memo::replaceContent(const QString& text)
     // The document's own changes meanwhile (it is emptied first) must not undo the choice.
     setWrapAnywhere(LongestUnbreakableRun(text) > kLongRun);
     replacing_ = true;
+    arrivingPlain_ = !NeedsShaping(text);
     setPlainText(text);
+    arrivingPlain_.reset();
     replacing_ = false;
 }
 
@@ -203,9 +211,11 @@ void Memo::insertFromMimeData(const QMimeData* source)
     if (text.isEmpty()) return;
     if (!wrapAnywhere_ && LongestUnbreakableRun(text) > kLongRun) setWrapAnywhere(true);
     QTextCursor cursor = textCursor();
+    arrivingPlain_ = !NeedsShaping(text);
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();
+    arrivingPlain_.reset();
     setTextCursor(cursor);  // also scrolls the cursor into view
 }
 

@@ -5,6 +5,7 @@
 #include <QStringView>
 #include <QTextBlock>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -61,6 +62,8 @@ private:
 
     bool wrapAnywhere_ = false;
     bool replacing_ = false;
+    // While a paste or a new content arrives: whether its text needs no shaping.
+    std::optional<bool> arrivingPlain_;
 };
 
 // Length of the longest run of characters in the text with no line break opportunity
