@@ -434,17 +434,19 @@ void MemoTest::copyGivesPlainTextBack()
 void MemoTest::noHorizontalScrollBar_data()
 {
     QTest::addColumn<QString>("pasted");
-    QTest::newRow("letter under 10,000 marks") << QStringLiteral("A") + QString(10'000, QChar(0x0301));
-    QTest::newRow("long word") << QString(5'000, QChar('W'));
-    QTest::newRow("long line of wide letters") << QString(3'000, QChar(0xFF37));
+    QTest::addColumn<int>("width");
+    QTest::newRow("letter under 10,000 marks") << QStringLiteral("A") + QString(10'000, QChar(0x0301)) << 300;
+    QTest::newRow("long word") << QString(5'000, QChar('W')) << 300;
+    QTest::newRow("memo narrower than a letter") << QStringLiteral("WWW") << 28;
 }
 
 void MemoTest::noHorizontalScrollBar()
 {
     QFETCH(QString, pasted);
+    QFETCH(int, width);
     PastingMemo memo;
     StyleLikeTheWindow(memo);
-    memo.resize(300, 89);
+    memo.resize(width, 89);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     Paste(memo, pasted);
