@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything that is missing, builds and runs the whole test suite headless, then
-# the same suite under ASan, LeakSanitizer and UBSan, then a bounded fuzzing run of the
-# text pipeline, then builds the Debian package and checks it. Every stage runs; the
-# script fails when any of them failed.
-#   ./test.sh           all four stages
+# the same suite under ASan, LeakSanitizer and UBSan, then bounded fuzzing runs of the
+# text pipeline and of the memo, then builds the Debian package and checks it. Every stage
+# runs; the script fails when any of them failed.
+#   ./test.sh           all stages
 #   ./test.sh --quick   the normal test suite only
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -61,7 +61,7 @@ if ! $quick; then
     bash "$here/scripts/sanitized_tests.sh" || status=$?
     finish "sanitized test suite" "$status" "$started"
 
-    header "Stage 3: fuzzing the text pipeline (build-fuzz)"
+    header "Stage 3: fuzzing the text pipeline and the memo (build-fuzz)"
     started=$(date +%s); status=0
     bash "$here/scripts/fuzz.sh" || status=$?
     finish "fuzzing" "$status" "$started"

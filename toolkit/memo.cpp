@@ -3,6 +3,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -35,6 +36,38 @@ qsizetype LongestUnbreakableRun(QStringView text)
     return std::max(longest, run);
 }
 
+bool NeedsShaping(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF && u != 0xAD)) continue;
+        switch (u) {
+        case u'\t':
+        case u'\n':
+        case u'\r':
+        case 0x2028:  // line separator
+        case 0x2029:  // paragraph separator, as a cursor's selection gives block breaks
+        // The printable characters Windows-1252 has in 0x80..0x9F.
+        case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020:
+        case 0x2021: case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152:
+        case 0x017D: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2022:
+        case 0x2013: case 0x2014: case 0x02DC: case 0x2122: case 0x0161: case 0x203A:
+        case 0x0153: case 0x017E: case 0x0178:
+            continue;
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Marks a block whose layout carries the format that turns shaping back on.
+constexpr int kShapedBlock = 1;
+
+}  // namespace
+
 Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
 {
     setTabChangesFocus(true);
@@ -42,14 +75,18 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Always on: a scroll bar that appears during layout would lay the text out twice.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The text always wraps; only a single character wider than the memo (a letter under
+    // thousands of combining marks) could widen a line, and it is clipped instead.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
     skipShaping();
 }
 
 void Memo::skipShaping()
 {
-    // The text is Latin (Windows-1252), which needs no shaping to be legible; skipping it
-    // makes the layout of a long paragraph, redone on every keystroke, about a third faster.
+    // Most text is Latin (Windows-1252), which looks the same unshaped; skipping shaping
+    // makes the layout of a long paragraph, redone on every keystroke, about a third
+    // faster. Paragraphs that need it are shaped through their layout's format.
     if (font().styleStrategy() & QFont::PreferNoShaping) return;
     QFont f = font();
     f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
@@ -59,7 +96,53 @@ void Memo::skipShaping()
 void Memo::changeEvent(QEvent* event)
 {
     QPlainTextEdit::changeEvent(event);
-    if (event->type() == QEvent::FontChange) skipShaping();
+    if (event->type() != QEvent::FontChange) return;
+    skipShaping();
+    // The shaped paragraphs follow the new font's other style flags.
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        if (block.userState() == kShapedBlock) shapeBlock(block, true);
+}
+
+void Memo::shapeBlock(const QTextBlock& block, bool shaped) const
+{
+    // The format spans the whole paragraph and its break; it is set again whenever the
+    // paragraph changes, so it always covers it.
+    QTextBlock b = block;
+    if (shaped) {
+        QTextCharFormat format;
+        format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() & ~QFont::PreferNoShaping));
+        b.layout()->setFormats({QTextLayout::FormatRange{0, b.length(), format}});
+        b.setUserState(kShapedBlock);
+    } else if (b.userState() == kShapedBlock) {
+        b.layout()->clearFormats();
+        b.setUserState(-1);
+    }
+}
+
+void Memo::shapeWhereNeeded(int position, int charsAdded)
+{
+    // Called before the document lays the changed paragraphs out. A paragraph that was
+    // plain stays plain when only plain text arrived; otherwise each changed paragraph is
+    // looked at as a whole. A paste or a new content has looked at its text already.
+    QTextDocument* doc = document();
+    const int end = std::clamp(position + charsAdded, 0, doc->characterCount() - 1);
+    bool plainAdded = false;
+    if (arrivingPlain_) {
+        plainAdded = *arrivingPlain_;
+    } else {
+        QTextCursor added(doc);
+        added.setPosition(std::clamp(position, 0, end));
+        added.setPosition(end, QTextCursor::KeepAnchor);
+        plainAdded = !NeedsShaping(added.selectedText());
+    }
+    if (plainAdded && replacing_) return;  // every paragraph is new, hence plain
+    QTextBlock block = doc->findBlock(position);
+    const QTextBlock last = doc->findBlock(end);
+    while (block.isValid()) {
+        if (!plainAdded || block.userState() == kShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
+        if (block == last) break;
+        block = block.next();
+    }
 }
 
 std::string Memo::text() const
@@ -94,21 +177,61 @@ void Memo::replaceContent(const QString& text)
     // The document's own changes meanwhile (it is emptied first) must not undo the choice.
     setWrapAnywhere(LongestUnbreakableRun(text) > kLongRun);
     replacing_ = true;
+    arrivingPlain_ = !NeedsShaping(text);
     setPlainText(text);
+    arrivingPlain_.reset();
     replacing_ = false;
+}
+
+namespace {
+
+// Whether the source offers text by its formats, without fetching any data. Some sources
+// offer only the UTF-8 variant, which QMimeData::text() reads first.
+bool OffersText(const QMimeData& source)
+{
+    return source.hasText() || source.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
+}
+
+}  // namespace
+
+bool Memo::canInsertFromMimeData(const QMimeData* source) const
+{
+    // Only the formats are asked: the data itself is fetched once, when it is pasted.
+    return source != nullptr && !isReadOnly() && OffersText(*source);
 }
 
 void Memo::insertFromMimeData(const QMimeData* source)
 {
-    if (!wrapAnywhere_ && source && source->hasText()
-        && LongestUnbreakableRun(source->text()) > kLongRun)
-        setWrapAnywhere(true);
-    QPlainTextEdit::insertFromMimeData(source);
+    // The text is fetched once and inserted here: Qt's own paste asks the source again
+    // and, on a clipboard or selection that nobody owns, reads a format list that is
+    // empty as if it were not (a crash under X11). Nothing to paste changes nothing, a
+    // selection included.
+    if (source == nullptr || isReadOnly() || !OffersText(*source)) return;
+    const QString text = source->text();
+    if (text.isEmpty()) return;
+    if (!wrapAnywhere_ && LongestUnbreakableRun(text) > kLongRun) setWrapAnywhere(true);
+    QTextCursor cursor = textCursor();
+    arrivingPlain_ = !NeedsShaping(text);
+    cursor.beginEditBlock();
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    arrivingPlain_.reset();
+    setTextCursor(cursor);  // also scrolls the cursor into view
+}
+
+QMimeData* Memo::createMimeDataFromSelection() const
+{
+    // Plain text only, as the memo holds it: a no-break space stays one (Qt's rich copy
+    // makes it a space) and no HTML is built for a large selection.
+    auto* data = new QMimeData;
+    data->setText(textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    return data;
 }
 
 void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
 {
     QTextDocument* doc = document();
+    shapeWhereNeeded(position, charsAdded);
     keepLongLayouts(position, charsAdded);
     if (replacing_) return;
     if (doc->isEmpty()) {

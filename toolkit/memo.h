@@ -3,7 +3,9 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QStringView>
+#include <QTextBlock>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +14,10 @@ namespace led {
 // A multi-line text control whose text is read and written as Windows-1252 bytes with
 // CR LF line breaks. Tab moves the focus; long lines wrap at the control's width, at word
 // boundaries, or anywhere once the text holds a run too long to break at a word; the
-// vertical scroll bar is always shown.
+// vertical scroll bar is always shown, a horizontal one never. A paste inserts the plain
+// text of the source, fetched once; a source without text inserts nothing. Paragraphs of
+// Windows-1252 characters are laid out without text shaping, which cannot change how they
+// look; any other paragraph is shaped (combining marks, joined scripts, fallback fonts).
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -39,13 +44,17 @@ public:
     static constexpr qsizetype kLongRun = 256;
 
 protected:
+    bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
 
 private:
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void keepLongLayouts(int position, int charsAdded);
+    void shapeWhereNeeded(int position, int charsAdded);
+    void shapeBlock(const QTextBlock& block, bool shaped) const;
     // Paragraphs longer than this keep their text layout in an editable memo.
     static constexpr int kCachedLayoutLength = 1000;
     void setWrapAnywhere(bool on);
@@ -53,10 +62,17 @@ private:
 
     bool wrapAnywhere_ = false;
     bool replacing_ = false;
+    // While a paste or a new content arrives: whether its text needs no shaping.
+    std::optional<bool> arrivingPlain_;
 };
 
 // Length of the longest run of characters in the text with no line break opportunity
 // (spaces, tabs, hyphens and line breaks are break opportunities).
 qsizetype LongestUnbreakableRun(QStringView text);
+
+// False when the text can be laid out without shaping and look the same: it holds only the
+// printable characters of Windows-1252, tabs and line breaks (no soft hyphen), none of
+// which combines, joins or needs a fallback font in the memo's font.
+bool NeedsShaping(QStringView text);
 
 }  // namespace led

@@ -1,13 +1,24 @@
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <map>
+#include <memory>
 
 #include "test_suites.h"
 #include "toolkit/memo.h"
+
+// Makes the source of one paste, for tables of sources.
+using MimeFactory = std::shared_ptr<QMimeData> (*)();
+Q_DECLARE_METATYPE(MimeFactory)
 
 namespace {
 
@@ -28,6 +39,63 @@ void TypeCharacter(QWidget* widget, const QString& text, Qt::Key key = Qt::Key_u
     QApplication::sendEvent(widget, &release);
 }
 
+// Subclass only to reach the protected paste and copy entry points.
+struct PastingMemo : led::Memo {
+    using led::Memo::canInsertFromMimeData;
+    using led::Memo::createMimeDataFromSelection;
+    using led::Memo::insertFromMimeData;
+};
+
+// A source that offers the formats it is given and answers every fetch with `answer`,
+// counting the fetches per format: a clipboard that claims text it does not have, or
+// one whose data arrives over the wire.
+class OfferingMime : public QMimeData {
+public:
+    OfferingMime(QStringList formats, QVariant answer) : formats_(std::move(formats)), answer_(std::move(answer)) {}
+    QStringList formats() const override { return formats_; }
+    bool hasFormat(const QString& format) const override { return formats_.contains(format); }
+    mutable std::map<QString, int> fetches;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        ++fetches[format];
+        return formats_.contains(format) ? answer_ : QVariant();
+    }
+
+private:
+    QStringList formats_;
+    QVariant answer_;
+};
+
+// The memo's font as the window sets it.
+void StyleLikeTheWindow(led::Memo& memo)
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    font.setStyleHint(QFont::TypeWriter);
+    memo.setFont(font);
+    memo.resize(905, 89);
+}
+
+// The width of the first line of the memo's first paragraph, laid out as it is shown.
+qreal FirstLineWidth(led::Memo& memo)
+{
+    memo.show();
+    if (!QTest::qWaitForWindowExposed(&memo)) return -1;
+    memo.repaint();
+    const QTextLayout* layout = memo.document()->firstBlock().layout();
+    return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : -1;
+}
+
+void Paste(PastingMemo& memo, const QString& text)
+{
+    QMimeData data;
+    data.setText(text);
+    memo.insertFromMimeData(&data);
+}
+
 class MemoTest : public QObject {
     Q_OBJECT
 private slots:
@@ -46,6 +114,20 @@ private slots:
     void typingPastLongRunSwitchesToWrapAnywhere();
     void pastingLongRunSwitchesBeforeInserting();
     void disabledMemoShowsText();
+    void pasteWithoutTextChangesNothing_data();
+    void pasteWithoutTextChangesNothing();
+    void pasteFetchesTheTextOnce();
+    void pasteInsertsPlainText_data();
+    void pasteInsertsPlainText();
+    void copyGivesPlainTextBack();
+    void noHorizontalScrollBar_data();
+    void noHorizontalScrollBar();
+    void combiningMarkTakesNoCell_data();
+    void combiningMarkTakesNoCell();
+    void shapingOnlyWhereItMatters_data();
+    void shapingOnlyWhereItMatters();
+    void editedParagraphFollows();
+    void arabicLettersJoin();
 };
 
 void MemoTest::textRoundTrips_data()
@@ -210,10 +292,7 @@ void MemoTest::typingPastLongRunSwitchesToWrapAnywhere()
 
 void MemoTest::pastingLongRunSwitchesBeforeInserting()
 {
-    // Subclass only to reach the protected paste entry point.
-    struct Pasting : led::Memo {
-        using led::Memo::insertFromMimeData;
-    } memo;
+    PastingMemo memo;
     QMimeData data;
     data.setText(QString(led::Memo::kLongRun + 1, QChar('z')));
     memo.insertFromMimeData(&data);
@@ -241,6 +320,251 @@ void MemoTest::disabledMemoShowsText()
             if (qAbs(c.lightness() - base.lightness()) > 30) ++inked;
         }
     QVERIFY2(inked > 50, qPrintable(QString("only %1 text pixels").arg(inked)));
+}
+
+void MemoTest::pasteWithoutTextChangesNothing_data()
+{
+    QTest::addColumn<MimeFactory>("source");
+    QTest::addColumn<bool>("offersText");  // by its formats, which is all a menu asks
+    QTest::newRow("no formats at all") << MimeFactory([] { return std::make_shared<QMimeData>(); }) << false;
+    QTest::newRow("text offered, no data") << MimeFactory([]() -> std::shared_ptr<QMimeData> {
+        return std::make_shared<OfferingMime>(QStringList{"text/plain"}, QVariant());
+    }) << true;
+    QTest::newRow("UTF-8 text offered, no data") << MimeFactory([]() -> std::shared_ptr<QMimeData> {
+        return std::make_shared<OfferingMime>(QStringList{"text/plain;charset=utf-8"}, QVariant());
+    }) << true;
+    QTest::newRow("empty format names") << MimeFactory([]() -> std::shared_ptr<QMimeData> {
+        return std::make_shared<OfferingMime>(QStringList{QString(), QString()}, QVariant());
+    }) << false;
+    QTest::newRow("empty text") << MimeFactory([] {
+        auto data = std::make_shared<QMimeData>();
+        data->setText(QString());
+        return data;
+    }) << true;
+    QTest::newRow("markdown first, no text") << MimeFactory([]() -> std::shared_ptr<QMimeData> {
+        return std::make_shared<OfferingMime>(QStringList{"text/markdown"}, QVariant(QByteArray("*fett*")));
+    }) << false;
+    QTest::newRow("an image only") << MimeFactory([] {
+        auto data = std::make_shared<QMimeData>();
+        data->setData(QStringLiteral("image/png"), QByteArray("\x89PNG", 4));
+        return data;
+    }) << false;
+}
+
+void MemoTest::pasteWithoutTextChangesNothing()
+{
+    // What an empty or ownerless clipboard or selection looks like to the memo, through
+    // every paste (keys, middle click, context menu, drop): nothing is inserted, the
+    // selection stays.
+    QFETCH(MimeFactory, source);
+    QFETCH(bool, offersText);
+    const std::shared_ptr<QMimeData> data = source();
+    PastingMemo memo;
+    memo.setText("abc");
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    QCOMPARE(memo.canInsertFromMimeData(data.get()), offersText);
+    memo.insertFromMimeData(data.get());
+    QCOMPARE(memo.text(), std::string("abc"));
+    QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("b"));
+}
+
+void MemoTest::pasteFetchesTheTextOnce()
+{
+    PastingMemo memo;
+    OfferingMime data({QStringLiteral("text/plain")}, QVariant(QByteArray("Zeile")));
+    QVERIFY(memo.canInsertFromMimeData(&data));
+    QVERIFY2(data.fetches.empty(), "asking whether a paste is possible fetched data");
+    memo.insertFromMimeData(&data);
+    QCOMPARE(memo.text(), std::string("Zeile"));
+    for (const auto& [format, count] : data.fetches) QVERIFY2(count == 1, qPrintable(format + " fetched again"));
+    QCOMPARE(data.fetches[QStringLiteral("text/plain")], 1);
+}
+
+void MemoTest::pasteInsertsPlainText_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<std::string>("bytes");  // "abc" with "b" selected, after the paste
+    QTest::newRow("replaces the selection") << QStringLiteral("xy") << std::string("axyc");
+    QTest::newRow("LF") << QStringLiteral("1\n2") << std::string("a1\r\n2c");
+    QTest::newRow("CR LF") << QStringLiteral("1\r\n2") << std::string("a1\r\n2c");
+    QTest::newRow("lone CR") << QStringLiteral("1\r2") << std::string("a1\r\n2c");
+    QTest::newRow("no-break space") << QStringLiteral("1\u00A02") << Bytes({'a', '1', 160, '2', 'c'});
+    QTest::newRow("decomposed umlaut") << QStringLiteral("A\u0308") << Bytes({'a', 196, 'c'});
+    QTest::newRow("markup stays text") << QStringLiteral("<b>&amp;</b>") << std::string("a<b>&amp;</b>c");
+}
+
+void MemoTest::pasteInsertsPlainText()
+{
+    QFETCH(QString, pasted);
+    QFETCH(std::string, bytes);
+    PastingMemo memo;
+    memo.setText("abc");
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    QMimeData data;
+    data.setText(pasted);
+    data.setHtml(QStringLiteral("<i>rich</i>"));
+    memo.insertFromMimeData(&data);
+    QCOMPARE(memo.text(), bytes);
+    QVERIFY(!memo.textCursor().hasSelection());
+    // One undo step takes the whole paste back.
+    memo.undo();
+    QCOMPARE(memo.text(), std::string("abc"));
+}
+
+void MemoTest::copyGivesPlainTextBack()
+{
+    PastingMemo memo;
+    const std::string bytes = Bytes({'a', 160, 'b', '\r', '\n', 'c', 128});
+    memo.setText(bytes);
+    memo.selectAll();
+    const std::unique_ptr<QMimeData> copied(memo.createMimeDataFromSelection());
+    QCOMPARE(copied->formats(), QStringList{QStringLiteral("text/plain")});
+    QCOMPARE(copied->text(), QStringLiteral("a\u00A0b\nc\u20AC"));
+    PastingMemo other;
+    other.insertFromMimeData(copied.get());
+    QCOMPARE(other.text(), bytes);
+}
+
+void MemoTest::noHorizontalScrollBar_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("width");
+    QTest::newRow("letter under 10,000 marks") << QStringLiteral("A") + QString(10'000, QChar(0x0301)) << 300;
+    QTest::newRow("long word") << QString(5'000, QChar('W')) << 300;
+    QTest::newRow("memo narrower than a letter") << QStringLiteral("WWW") << 28;
+}
+
+void MemoTest::noHorizontalScrollBar()
+{
+    QFETCH(QString, pasted);
+    QFETCH(int, width);
+    PastingMemo memo;
+    StyleLikeTheWindow(memo);
+    memo.resize(width, 89);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    Paste(memo, pasted);
+    memo.repaint();
+    QApplication::processEvents();
+    QVERIFY(!memo.horizontalScrollBar()->isVisible());
+    QCOMPARE(memo.horizontalScrollBar()->value(), 0);
+}
+
+void MemoTest::combiningMarkTakesNoCell_data()
+{
+    QTest::addColumn<QString>("decomposed");
+    QTest::addColumn<QString>("composed");
+    QTest::newRow("A umlaut") << QStringLiteral("A\u0308pfel") << QStringLiteral("\u00C4pfel");
+    QTest::newRow("o umlaut") << QStringLiteral("scho\u0308n") << QStringLiteral("sch\u00F6n");
+    QTest::newRow("e acute") << QStringLiteral("Cafe\u0301") << QStringLiteral("Caf\u00E9");
+    QTest::newRow("two marks") << QStringLiteral("a\u0308\u0301b") << QStringLiteral("\u00E4b");
+}
+
+void MemoTest::combiningMarkTakesNoCell()
+{
+    // A decomposed letter, as many programs put it on the clipboard, takes the one cell of
+    // the composed letter instead of a cell for the mark.
+    QFETCH(QString, decomposed);
+    QFETCH(QString, composed);
+    PastingMemo a;
+    StyleLikeTheWindow(a);
+    Paste(a, decomposed);
+    PastingMemo b;
+    StyleLikeTheWindow(b);
+    Paste(b, composed);
+    const qreal width = FirstLineWidth(b);
+    QVERIFY(width > 0);
+    QCOMPARE(FirstLineWidth(a), width);
+}
+
+void MemoTest::shapingOnlyWhereItMatters_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("shaped");
+    QTest::newRow("German prose") << QStringLiteral("\"Grüße aus Köln\", 5 € für Öl!") << false;
+    QTest::newRow("every Windows-1252 letter") << QStringLiteral("\u0160\u0152\u017D\u0178\u0192\u2020\u2030\u201E\u2122\u00FF\u00A0\t") << false;
+    QTest::newRow("combining mark") << QStringLiteral("A\u0308pfel") << true;
+    QTest::newRow("Arabic") << QStringLiteral("\u0633\u0644\u0627\u0645") << true;
+    QTest::newRow("fullwidth letter") << QStringLiteral("\uFF21") << true;
+    QTest::newRow("soft hyphen") << QStringLiteral("Zucker\u00ADdose") << true;
+    QTest::newRow("emoji") << QStringLiteral("\U0001F600") << true;
+    QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
+}
+
+bool IsShaped(const QTextBlock& block)
+{
+    for (const QTextLayout::FormatRange& range : block.layout()->formats())
+        if (range.start == 0 && range.length >= block.length() - 1
+            && !(range.format.fontStyleStrategy() & QFont::PreferNoShaping))
+            return true;
+    return false;
+}
+
+void MemoTest::shapingOnlyWhereItMatters()
+{
+    // Only the paragraph that needs shaping is shaped; its neighbours keep the faster
+    // unshaped layout.
+    QFETCH(QString, line);
+    QFETCH(bool, shaped);
+    PastingMemo memo;
+    StyleLikeTheWindow(memo);
+    memo.setText("vorher");
+    memo.moveCursor(QTextCursor::End);
+    Paste(memo, QStringLiteral("\n") + line + QStringLiteral("\nnachher"));
+    QCOMPARE(memo.document()->blockCount(), 3);
+    const QTextBlock first = memo.document()->firstBlock();
+    QVERIFY(!IsShaped(first));
+    QCOMPARE(IsShaped(first.next()), shaped);
+    QVERIFY(!IsShaped(first.next().next()));
+    QVERIFY(memo.font().styleStrategy() & QFont::PreferNoShaping);
+}
+
+void MemoTest::editedParagraphFollows()
+{
+    PastingMemo memo;
+    memo.setText("Apfel");
+    QVERIFY(!IsShaped(memo.document()->firstBlock()));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    memo.setTextCursor(cursor);
+    TypeCharacter(&memo, QStringLiteral("\u0308"));
+    QVERIFY(IsShaped(memo.document()->firstBlock()));
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QCOMPARE(memo.text(), std::string("Apfel"));
+    QVERIFY(!IsShaped(memo.document()->firstBlock()));
+    // A line break in a shaped paragraph leaves each half shaped only if it needs it.
+    memo.setText("");
+    Paste(memo, QStringLiteral("ab\u0301cd"));
+    cursor = memo.textCursor();
+    cursor.setPosition(3);
+    memo.setTextCursor(cursor);
+    QTest::keyClick(&memo, Qt::Key_Return);
+    QCOMPARE(memo.document()->blockCount(), 2);
+    QVERIFY(IsShaped(memo.document()->firstBlock()));
+    QVERIFY(!IsShaped(memo.document()->lastBlock()));
+}
+
+void MemoTest::arabicLettersJoin()
+{
+    // Three beh in a row take their initial, medial and final forms, drawn from a font
+    // that has them (the memo's own font has no Arabic).
+    PastingMemo memo;
+    StyleLikeTheWindow(memo);
+    Paste(memo, QStringLiteral("\u0628\u0628\u0628"));
+    QVERIFY(FirstLineWidth(memo) > 0);
+    const QList<QGlyphRun> runs = memo.document()->firstBlock().layout()->lineAt(0).glyphRuns();
+    QCOMPARE(runs.size(), 1);
+    const QList<quint32> glyphs = runs[0].glyphIndexes();
+    QCOMPARE(glyphs.size(), 3);
+    QVERIFY(!glyphs.contains(0));
+    QVERIFY2(glyphs[0] != glyphs[1] && glyphs[1] != glyphs[2] && glyphs[0] != glyphs[2], "letters not joined");
+    QVERIFY(runs[0].rawFont().familyName() != memo.font().family());
 }
 
 }  // namespace

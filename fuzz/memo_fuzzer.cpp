@@ -1,0 +1,208 @@
+// libFuzzer target for the editable memo: Memo::setText/text and the paste path, fed with
+// random mime sources: no formats, many formats (repeated, empty or unknown names),
+// formats that are offered without data, invalid UTF-8, and now and then a huge text.
+// Each input sets a text, selects a range, pastes one source and undoes the paste. The
+// checks: no crash; setText/text round-trips; the memo then holds exactly what a plain-text
+// paste of the same data gives (the text Qt's own QMimeData makes of the same formats and
+// bytes, put in place of the selection, or nothing at all when that text is empty); no
+// format is fetched twice; undo gives the text before the paste back.
+#include <QApplication>
+#include <QMimeData>
+#include <QString>
+#include <QStringList>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/memo.h"
+
+namespace {
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "memo_fuzzer: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) Fail(what);
+}
+
+// Reaches the protected paste entry point, which every paste (keys, middle click, context
+// menu, drop) ends in.
+struct PastingMemo : led::Memo {
+    using led::Memo::canInsertFromMimeData;
+    using led::Memo::insertFromMimeData;
+};
+
+// One format a source offers: its name and, unless it only claims the format, its bytes.
+struct Offer {
+    QString format;
+    bool hasData = true;
+    QByteArray bytes;
+};
+
+// A source that offers exactly the given formats, in order, duplicates included, the way a
+// clipboard owned by another program does, and counts the fetches per format.
+class OfferingMime : public QMimeData {
+public:
+    explicit OfferingMime(std::vector<Offer> offers) : offers_(std::move(offers)) {}
+
+    QStringList formats() const override
+    {
+        QStringList list;
+        for (const Offer& o : offers_) list.append(o.format);
+        return list;
+    }
+    bool hasFormat(const QString& format) const override { return formats().contains(format); }
+
+    mutable std::map<QString, int> fetches;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType) const override
+    {
+        for (const Offer& o : offers_) {
+            if (o.format != format) continue;
+            if (!o.hasData) return {};
+            ++fetches[format];
+            return o.bytes;
+        }
+        return {};
+    }
+
+private:
+    std::vector<Offer> offers_;
+};
+
+// Line breaks as a plain-text insertion makes them: each of CR LF, CR, LF, U+2029 and the
+// two frame marks starts a new paragraph, which the raw text shows as U+2029.
+QString AsParagraphs(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        if (c == u'\r' || c == u'\n' || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1)
+            out += QChar(QChar::ParagraphSeparator);
+        else
+            out += QChar(c);
+    }
+    return out;
+}
+
+bool IsUndefinedByte(unsigned char b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+// What text() gives after setText(bytes): the five undefined bytes dropped, every line
+// break (CR LF, lone CR, lone LF) as CR LF, all other bytes as they are.
+std::string ExpectedRoundTrip(const std::string& bytes)
+{
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const unsigned char b = static_cast<unsigned char>(bytes[i]);
+        if (b == '\r' || b == '\n') {
+            if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+            out += "\r\n";
+        } else if (!IsUndefinedByte(b)) {
+            out.push_back(static_cast<char>(b));
+        }
+    }
+    return out;
+}
+
+const char* const kFormats[] = {
+    "text/plain", "text/plain;charset=utf-8", "text/html", "text/uri-list", "text/markdown",
+    "application/x-qrichtext", "application/x-qt-richtext", "image/png", "", "TEXT",
+};
+
+PastingMemo* g_memo = nullptr;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "memo_fuzzer";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);  // lives as long as the process
+    g_memo = new PastingMemo;
+    QFont font(QStringLiteral("Courier New"));
+    font.setPixelSize(16);
+    font.setBold(true);
+    g_memo->setFont(font);
+    g_memo->resize(905, 89);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    FuzzedDataProvider in(data, size);
+    PastingMemo& memo = *g_memo;
+
+    // The memo's text before the paste, as Windows-1252 bytes.
+    const std::string initial = in.ConsumeRandomLengthString(512);
+    memo.setText(initial);
+    Check(memo.text() == ExpectedRoundTrip(initial), "setText/text does not round-trip");
+
+    // A selection, possibly empty, possibly backwards.
+    const int length = memo.document()->characterCount() - 1;
+    const int anchor = static_cast<int>(in.ConsumeIntegralInRange<std::uint32_t>(0, length));
+    const int position = static_cast<int>(in.ConsumeIntegralInRange<std::uint32_t>(0, length));
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    const QString before = memo.document()->toRawText();
+
+    // The source: up to 12 offers of known or made-up formats; sometimes a huge text.
+    std::vector<Offer> offers;
+    const int count = in.ConsumeIntegralInRange(0, 12);
+    const bool huge = in.ConsumeIntegralInRange(0, 15) == 0;
+    for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
+        Offer offer;
+        const unsigned pick = in.ConsumeIntegralInRange<unsigned>(0, std::size(kFormats));
+        offer.format = pick < std::size(kFormats) ? QString::fromLatin1(kFormats[pick])
+                                                  : QString::fromStdString(in.ConsumeRandomLengthString(24));
+        offer.hasData = in.ConsumeBool();
+        const std::string bytes = in.ConsumeRandomLengthString(2048);
+        offer.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        if (huge && !offer.bytes.isEmpty())
+            offer.bytes = offer.bytes.repeated(static_cast<qsizetype>(256 * 1024 / offer.bytes.size() + 1));
+        offers.push_back(std::move(offer));
+    }
+
+    // The reference: Qt's plain QMimeData with the same data (the first offer of a format
+    // counts, offers without data are absent) and the text it makes of it.
+    QMimeData reference;
+    for (const Offer& o : offers)
+        if (o.hasData && !reference.hasFormat(o.format)) reference.setData(o.format, o.bytes);
+    const QString pasted = AsParagraphs(reference.text());
+    const int from = std::min(anchor, position);
+    const int to = std::max(anchor, position);
+    const QString expected = pasted.isEmpty() ? before : before.left(from) + pasted + before.mid(to);
+
+    OfferingMime source(offers);
+    memo.canInsertFromMimeData(&source);
+    memo.insertFromMimeData(&source);
+    Check(memo.document()->toRawText() == expected, "the paste differs from a plain-text paste of the same data");
+    for (const auto& [format, fetched] : source.fetches) Check(fetched == 1, "a format was fetched twice");
+
+    memo.undo();
+    Check(memo.document()->toRawText() == before, "undo does not give the text before the paste back");
+    return 0;
+}
