@@ -182,6 +182,7 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("only spaces, wider than a line") << Repeat(" ", 300) << 905;
     QTest::newRow("spaces wider than a line between words") << "a" + Repeat(" ", 200) + "b" << 905;
     QTest::newRow("leading spaces") << Repeat(" ", 10) + Repeat(word + " ", 40) << 905;
+    QTest::newRow("leading spaces wider than a line") << Repeat(" ", 200) + "Wort danach" << 905;
     QTest::newRow("leading spaces and a long word") << Repeat(" ", 50) + Repeat("x", 60) << 905;
     QTest::newRow("word as wide as a line") << Repeat("y", 91) << 905;
     QTest::newRow("word wider than a line") << "ab " + Repeat("y", 200) + " cd" << 905;
@@ -190,10 +191,13 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("wrap anywhere, spaces at the edge") << Repeat("q", 300) + Repeat(" ", 5) + "r" << 905;
     QTest::newRow("wrap anywhere, spaces wider than a line") << Repeat("q", 300) + Repeat(" ", 100) + "r" << 905;
     QTest::newRow("euro signs break between them") << Repeat("1\x80\x80\x80\x80\x80 ", 30) << 905;
+    QTest::newRow("euro signs after a word") << "Wort " + Repeat("\x80", 100) << 905;
     QTest::newRow("euro signs at the edge") << Repeat("a", 89) + "\x80\x80\x80\x80" << 905;
     QTest::newRow("quotes do not break") << Repeat("\"a\"\"b\" ", 30) << 905;
     QTest::newRow("spaces across the item end") << Repeat("a", 4090) + Repeat(" ", 200) + "b" << 905;
     QTest::newRow("spaces across the item end, short") << Repeat("a ", 2046) + Repeat(" ", 60) + "b" << 905;
+    QTest::newRow("spaces across the item end, wider than a line") << Repeat("a ", 1950) + Repeat(" ", 300) + "b" << 905;
+    QTest::newRow("wrap anywhere, spaces across the item end") << Repeat("a", 3900) + Repeat(" ", 400) + "b" << 905;
     QTest::newRow("word across the item end") << Repeat("abcdefghi ", 409) + Repeat("w", 20) + " x" << 905;
     QTest::newRow("narrow") << Repeat("ab cde fghij ", 10) << 60;
     QTest::newRow("narrower than a character") << std::string("ab c") << 40;
@@ -279,29 +283,37 @@ void TextViewTest::clearEmpties()
 }
 
 // A step the user takes on the scroll bar or with the wheel.
-enum class Scroll { LineDown, LineUp, PageDown, PageUp, ToEnd, ToStart, WheelDown, WheelUp, Drag };
+// Again sets the same text once more, which scrolls back to the top.
+enum class Scroll { LineDown, LineUp, PageDown, PageUp, ToEnd, ToStart, WheelDown, WheelUp, Drag, Again };
 
 void TextViewTest::scrollsAsMemo_data()
 {
     QTest::addColumn<std::string>("text");
     QTest::addColumn<std::vector<Scroll>>("steps");
+    QTest::addColumn<int>("height");
     using S = Scroll;
     const std::string paragraph = Repeat("Die Wolke zieht \xFC" "ber das Land und regnet ", 40);
     const std::vector<S> all{S::LineDown, S::LineDown, S::PageDown, S::PageDown, S::LineUp, S::PageUp,
                              S::WheelDown, S::WheelDown, S::WheelUp, S::ToEnd, S::PageUp, S::LineUp,
-                             S::PageDown, S::PageDown, S::ToStart, S::Drag, S::PageUp, S::PageDown};
-    QTest::newRow("one paragraph") << paragraph << all;
-    QTest::newRow("long word") << Repeat("Donaudampfschiff", 200) << all;
-    QTest::newRow("three lines") << std::string(Repeat("drei Zeilen ", 20)) << all;
-    QTest::newRow("one line") << std::string("kurz") << std::vector<S>{S::LineDown, S::PageDown, S::WheelDown};
-    QTest::newRow("paragraphs") << Repeat(Repeat("Absatz ", 25) + "\r\n\r\n", 12) << all;
+                             S::PageDown, S::PageDown, S::ToStart, S::Drag, S::PageUp, S::PageDown,
+                             S::Again, S::PageDown, S::LineDown, S::PageDown, S::PageUp, S::Again, S::WheelDown};
+    QTest::newRow("one paragraph") << paragraph << all << 89;
+    QTest::newRow("long word") << Repeat("Donaudampfschiff", 200) << all << 89;
+    QTest::newRow("three lines") << std::string(Repeat("drei Zeilen ", 20)) << all << 89;
+    QTest::newRow("one line") << std::string("kurz") << std::vector<S>{S::LineDown, S::PageDown, S::WheelDown} << 89;
+    QTest::newRow("paragraphs") << Repeat(Repeat("Absatz ", 25) + "\r\n\r\n", 12) << all << 89;
+    // Heights at which a line's natural bottom, its full height or the margin decide.
+    for (int height : {86, 97, 98, 100, 101, 105})
+        QTest::addRow("one paragraph, %d pixels high", height) << paragraph << all << height;
+    QTest::newRow("paragraphs, 101 pixels high") << Repeat(Repeat("Absatz ", 25) + "\r\n\r\n", 12) << all << 101;
 }
 
 void TextViewTest::scrollsAsMemo()
 {
     QFETCH(std::string, text);
     QFETCH(std::vector<Scroll>, steps);
-    Pair pair;
+    QFETCH(int, height);
+    Pair pair({905, height});
     pair.setText(text);
     CompareLayout(pair, "start");
     const QRect viewport(pair.memo->viewport()->geometry());
@@ -318,6 +330,10 @@ void TextViewTest::scrollsAsMemo()
             case Scroll::ToEnd: bar->triggerAction(QAbstractSlider::SliderToMaximum); break;
             case Scroll::ToStart: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
             case Scroll::Drag: bar->setSliderPosition(bar->maximum() / 2); break;
+            case Scroll::Again:
+                if (area == pair.memo.get()) pair.memo->setText(text);
+                else pair.view->setText(text);
+                break;
             case Scroll::WheelDown:
             case Scroll::WheelUp: {
                 const QPoint at = area->viewport()->rect().center();
