@@ -1,5 +1,7 @@
 #include "toolkit/text_view.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -129,6 +131,34 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
     return result;
 }
 
+// What a screen reader learns of a text view: like a read-only memo, a multi-line text whose
+// value is the whole text.
+class TextViewAccessible : public QAccessibleWidget {
+public:
+    explicit TextViewAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return FromWindows1252(static_cast<const TextView*>(widget())->text());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* TextViewAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("led::TextView") && object != nullptr && object->isWidgetType())
+        return new TextViewAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
 QTextOption LayoutOption(bool anywhere)
 {
     // A Memo's document: left aligned, tab stops every 80 pixels, no flags.
@@ -143,6 +173,8 @@ QTextOption LayoutOption(bool anywhere)
 
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(TextViewAccessibleFactory), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QScrollBar>
@@ -160,6 +161,7 @@ private slots:
     void looksAsMemo_data();
     void looksAsMemo();
     void hiddenRangeAsMemo();
+    void screenReaderReadsTheText();
 };
 
 void TextViewTest::breaksAsMemo_data()
@@ -473,6 +475,19 @@ void TextViewTest::hiddenRangeAsMemo()
     pair.setText(Repeat(Repeat("versteckt ", 30) + "\r\n", 5));
     QCOMPARE(ViewLines(*pair.view), MemoLines(*pair.memo));
     QCOMPARE(pair.view->verticalScrollBar()->maximum(), pair.memo->verticalScrollBar()->maximum());
+}
+
+void TextViewTest::screenReaderReadsTheText()
+{
+    led::TextView view;
+    view.setAccessibleName(QStringLiteral("Bereinigter Text"));
+    view.setText(std::string("Gr\xFC\xDF" "e \x80 5"));
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::EditableText);
+    QVERIFY(a->state().readOnly);
+    QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Bereinigter Text"));
+    QCOMPARE(a->text(QAccessible::Value), QString::fromUtf8("Grüße € 5"));
 }
 
 }  // namespace
