@@ -51,21 +51,33 @@ QChar CharacterOf(unsigned char b)
     return b == kEuro ? QChar(0x20AC) : QChar(b);
 }
 
-// The longest run without a break opportunity as Memo counts it (spaces, tabs, hyphens and
-// line breaks end a run).
-std::size_t LongestRun(std::string_view bytes)
-{
-    std::size_t longest = 0;
-    std::size_t run = 0;
-    for (char c : bytes) {
-        if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') {
-            longest = std::max(longest, run);
-            run = 0;
-        } else {
-            ++run;
+// What the one pass over a new text notes of each byte.
+enum ByteClass : unsigned char {
+    kEndsRun = 1,    // ends a run without a break opportunity, as Memo counts them
+    kDropped = 2,    // undefined in Windows-1252; a Memo drops it
+    kLineBreak = 4,  // CR or LF
+    kNotPlain = 8,   // outside the characters the linear pass knows
+};
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    ByteClasses()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            unsigned char k = IsPlainCharacter(c) ? 0 : kNotPlain;
+            if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') k |= kEndsRun;
+            if (c == '\r' || c == '\n') k |= kLineBreak;
+            if (IsUndefinedByte(c)) k |= kDropped;
+            of[b] = k;
         }
     }
-    return std::max(longest, run);
+};
+
+const unsigned char* Classes()
+{
+    static const ByteClasses table;
+    return table.of;
 }
 
 struct LineBreak {
@@ -215,28 +227,44 @@ void TextView::clear()
 
 void TextView::replaceContent(std::string_view bytes)
 {
+    // One pass notes the longest run without a break opportunity (dropped bytes do not count,
+    // as the Memo never sees them) and whether the bytes can be kept as they are.
+    const unsigned char* classes = Classes();
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    unsigned seen = 0;
+    for (char ch : bytes) {
+        const unsigned k = classes[static_cast<unsigned char>(ch)];
+        seen |= k;
+        run = (run + ((k & kDropped) == 0 ? 1 : 0)) & ((k & kEndsRun) != 0 ? 0 : ~std::size_t{0});
+        longest = std::max(longest, run);
+    }
+    wrapAnywhere_ = longest > static_cast<std::size_t>(Memo::kLongRun);
     bytes_.clear();
     paragraphStart_.assign(1, 0);
-    const bool plain = std::none_of(bytes.begin(), bytes.end(), [](char c) {
-        const auto b = static_cast<unsigned char>(c);
-        return b == '\r' || b == '\n' || IsUndefinedByte(b);
-    });
-    if (plain) {
+    paragraphPlain_.clear();
+    if ((seen & (kDropped | kLineBreak)) == 0) {
         bytes_.assign(bytes);
+        paragraphPlain_.push_back((seen & kNotPlain) == 0);
     } else {
         bytes_.reserve(bytes.size() + bytes.size() / 8);
+        unsigned paragraphSeen = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto b = static_cast<unsigned char>(bytes[i]);
-            if (b == '\r' || b == '\n') {
+            const unsigned k = classes[b];
+            if ((k & kLineBreak) != 0) {
                 if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
                 bytes_ += "\r\n";
                 paragraphStart_.push_back(bytes_.size());
-            } else if (!IsUndefinedByte(b)) {
+                paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
+                paragraphSeen = 0;
+            } else if ((k & kDropped) == 0) {
                 bytes_.push_back(static_cast<char>(b));
+                paragraphSeen |= k;
             }
         }
+        paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
     }
-    wrapAnywhere_ = LongestRun(bytes_) > static_cast<std::size_t>(Memo::kLongRun);
     relayout();
     adjustScrollBars();
     viewport()->update();
@@ -297,7 +325,7 @@ void TextView::measureFont()
     line.setLineWidth(kMaxLineWidth);
     probe.endLayout();
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
-    for (int b = 0; b < 256; ++b) metrics_.fast[b] = usable && IsPlainCharacter(static_cast<unsigned char>(b));
+    metrics_.linear = usable;
     metrics_.lineHeight = line.height();
     metrics_.naturalHeight = line.naturalTextRect().height();
     metrics_.lineStep = line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0);
@@ -314,10 +342,7 @@ void TextView::relayout()
         paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
         const std::size_t begin = paragraphStart_[p];
         const std::size_t end = paragraphEnd(p);
-        const bool plain = std::all_of(bytes_.begin() + static_cast<std::ptrdiff_t>(begin),
-                                       bytes_.begin() + static_cast<std::ptrdiff_t>(end),
-                                       [this](char c) { return metrics_.fast[static_cast<unsigned char>(c)]; });
-        if (plain)
+        if (metrics_.linear && paragraphPlain_[p])
             breakParagraph(begin, end, width);
         else
             breakParagraphWithQt(begin, end, available);

@@ -67,7 +67,7 @@ private:
     // Per-character metrics of the font in 1/64 pixel, as Qt's text layout counts them.
     struct Metrics {
         std::int32_t advance[256] = {};
-        bool fast[256] = {};  // characters the linear pass may break
+        bool linear = false;  // whether the linear pass may break paragraphs of plain characters
         qreal lineHeight = 0;  // the height of a line as laid out (a whole number of pixels)
         qreal naturalHeight = 0;  // the line's own height, which scrolling counts to
         qreal lineStep = 0;  // from one line's top to the next one's
@@ -92,6 +92,7 @@ private:
 
     std::string bytes_;
     std::vector<std::size_t> paragraphStart_{0};  // byte offset where each paragraph starts
+    std::vector<bool> paragraphPlain_{true};      // whether each holds only characters the pass knows
     std::vector<int> paragraphFirstLine_{0, 1};   // first line of each paragraph, then the count
     std::vector<std::size_t> lineStart_{0};       // byte offset where each shown line starts
     bool wrapAnywhere_ = false;

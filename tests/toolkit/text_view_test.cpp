@@ -210,6 +210,8 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("hyphens at the edge") << Repeat("a", 88) + "-bcdef-gh" << 905;
     QTest::newRow("tab") << Repeat("a\tb ", 40) << 905;
     QTest::newRow("no-break spaces") << Repeat("a\xA0" "b ", 50) << 905;
+    QTest::newRow("undefined byte inside a long run") << "ab " + Repeat("u", 200) + "\x81" + Repeat("v", 100) + " cd" << 905;
+    QTest::newRow("punctuation, then letters") << Repeat("Und, hier! Wo-bei ", 12) + "\r\nNur Buchstaben" << 905;
     QTest::newRow("mixed paragraphs") << "Nur Buchstaben hier\r\n" + Repeat("Und, hier! ", 20) << 905;
 }
 
