@@ -15,6 +15,7 @@
 #include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
 #include "toolkit/message_box.h"
+#include "toolkit/text_view.h"
 
 std::string CleanText;
 std::string MatrixSource;
@@ -54,7 +55,7 @@ void SetColors(QWidget* w, QPalette::ColorRole role, QRgb color, bool alsoDisabl
     w->setPalette(p);
 }
 
-void StyleMemo(led::Memo* memo, QRgb textColor)
+void StyleMemo(QWidget* memo, QRgb textColor)
 {
     memo->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
     // A disabled memo still shows its text in the designed colours, on white.
@@ -108,7 +109,6 @@ void TForm1::ApplyDesignLook()
 
     StyleMemo(Memo1, led::clBlack);
     StyleMemo(Memo2, led::clNavy);
-    Memo2->setReadOnly(true);
 
     // Greyed text in the platform's grey rather than the style's pale one, so that the two
     // disabled fields and the greyed captions stay readable and still look disabled.

@@ -4,9 +4,10 @@
 //
 // How text flows to the lamps: the user edits Memo1 and clicks BitBtn1; its handler reads
 // Memo1 as Windows-1252 bytes with CR LF line breaks (toolkit/memo.h), cleans them with
-// CleanInputText into CleanText and shows the result in the read-only Memo2. BitBtn2 reads
-// Memo2 back (the memo, not CleanText, is the hand-over) and BuildRowPatterns turns it into
-// MatrixSource and the seven RowPattern strings. BitBtn4 paints the first 102 pattern
+// CleanInputText into CleanText and shows the result in the read-only Memo2, which lays out
+// only the lines in view (toolkit/text_view.h). BitBtn2 reads Memo2 back (the memo, not
+// CleanText, is the hand-over) and BuildRowPatterns turns it into MatrixSource and the
+// seven RowPattern strings. BitBtn4 paints the first 102 pattern
 // columns onto LampGrid in LedColor (panel/lamp_panel.h). Independently, Button1 starts the
 // test sweep: Timer1 lights one column per tick at the interval ScrollBar1 sets, with
 // TestColumn counting the columns (panel/test_sweep.h). Each handler first switches the

@@ -463,7 +463,7 @@ void BM_CleanClick(benchmark::State& state, Kind kind, std::size_t chars)
         },
         [&] { return ClickClean(f); });
     road.setLevel(Road::Level::Cleaned);
-    state.counters["memo2_chars"] = f.Memo2->document()->characterCount() - 1;
+    state.counters["memo2_chars"] = static_cast<double>(f.Memo2->text().size());
 }
 
 void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)

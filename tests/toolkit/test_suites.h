@@ -6,6 +6,7 @@ int RunCp1252Tests(int argc, char** argv);
 int RunDefaultButtonTests(int argc, char** argv);
 int RunMemoTests(int argc, char** argv);
 int RunMessageBoxTests(int argc, char** argv);
+int RunTextViewTests(int argc, char** argv);
 int RunTimerTests(int argc, char** argv);
 int RunUpDownTests(int argc, char** argv);
 

@@ -1,0 +1,600 @@
+#include "toolkit/text_view.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextLayout>
+#include <QTextOption>
+
+#include <algorithm>
+#include <climits>
+
+#include "toolkit/cp1252.h"
+#include "toolkit/memo.h"
+
+namespace led {
+namespace {
+
+// The margin a Memo's document keeps around its text, in pixels.
+constexpr int kMargin = 4;
+
+// Qt's text layout cuts a paragraph into items of at most this many characters; a run of
+// spaces is measured against the line width at each item's end.
+constexpr std::size_t kItemLength = 4096;
+
+// The widest line Qt's text layout accepts, in pixels (its fixed-point maximum).
+constexpr qreal kMaxLineWidth = qreal(INT_MAX / 256);
+
+constexpr unsigned char kSpace = 0x20;
+constexpr unsigned char kEuro = 0x80;
+
+// The characters whose line breaks the linear pass knows: between two of them a line may
+// break only after a space or between two euro signs.
+bool IsPlainCharacter(unsigned char b)
+{
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == kSpace
+        || b == '"' || b == kEuro || b == 0xC4 || b == 0xD6 || b == 0xDC || b == 0xDF || b == 0xE4
+        || b == 0xF6 || b == 0xFC;
+}
+
+bool IsUndefinedByte(unsigned char b)
+{
+    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+}
+
+QChar CharacterOf(unsigned char b)
+{
+    return b == kEuro ? QChar(0x20AC) : QChar(b);
+}
+
+// What the one pass over a new text notes of each byte.
+enum ByteClass : unsigned char {
+    kEndsRun = 1,    // ends a run without a break opportunity, as Memo counts them
+    kDropped = 2,    // undefined in Windows-1252; a Memo drops it
+    kLineBreak = 4,  // CR or LF
+    kNotPlain = 8,   // outside the characters the linear pass knows
+};
+
+struct ByteClasses {
+    unsigned char of[256] = {};
+    ByteClasses()
+    {
+        for (int b = 0; b < 256; ++b) {
+            const auto c = static_cast<unsigned char>(b);
+            unsigned char k = IsPlainCharacter(c) ? 0 : kNotPlain;
+            if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') k |= kEndsRun;
+            if (c == '\r' || c == '\n') k |= kLineBreak;
+            if (IsUndefinedByte(c)) k |= kDropped;
+            of[b] = k;
+        }
+    }
+};
+
+const unsigned char* Classes()
+{
+    static const ByteClasses table;
+    return table.of;
+}
+
+struct LineBreak {
+    std::size_t length = 0;    // characters on the line, spaces within it included
+    std::size_t trailing = 0;  // spaces after them that hang past the edge
+    std::int64_t width = 0;    // width of the characters on the line, 1/64 pixel
+};
+
+// One line of a paragraph [begin, end) from `from`, filled the way Qt's text layout fills a
+// line: words (runs up to a space or a break opportunity) are added while the line, the
+// spaces before the word and the word fit; the spaces after the last word hang; a run of
+// spaces wider than the whole line ends it. When wrapping at word boundaries and the line's
+// first word alone is too wide, the line is filled again character by character.
+LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from,
+                    std::int64_t width, bool anywhere, const std::int32_t* advance)
+{
+    struct Run {
+        std::int64_t width = 0;
+        std::size_t length = 0;
+    };
+    auto fill = [&](bool breakAnywhere) {
+        Run line, word, spaces;
+        // Adds the pending spaces and word to the line unless the line holds something and
+        // they do not fit; true when the line is full.
+        auto full = [&] {
+            if (line.length != 0 && line.width + word.width + spaces.width > width) return true;
+            line.width += word.width + spaces.width;
+            line.length += word.length + spaces.length;
+            word = {};
+            spaces = {};
+            return false;
+        };
+        std::size_t pos = from;
+        while (pos < end) {
+            const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / kItemLength + 1) * kItemLength);
+            if (s[pos] == kSpace) {
+                while (pos < itemEnd && s[pos] == kSpace) {
+                    spaces.width += advance[kSpace];
+                    ++spaces.length;
+                    ++pos;
+                }
+                if (spaces.width > width) return LineBreak{line.length, spaces.length, line.width};
+            } else {
+                bool atBreak = false;
+                do {
+                    word.width += advance[s[pos]];
+                    ++word.length;
+                    ++pos;
+                    if (pos >= end || s[pos] == kSpace || (s[pos] == kEuro && s[pos - 1] == kEuro)) {
+                        atBreak = true;
+                        break;
+                    }
+                    if (breakAnywhere) break;
+                } while (pos < itemEnd);
+                if ((atBreak || breakAnywhere) && full()) return LineBreak{line.length, spaces.length, line.width};
+            }
+        }
+        full();
+        return LineBreak{line.length, spaces.length, line.width};
+    };
+    LineBreak result = fill(anywhere);
+    if (!anywhere && result.width > width) result = fill(true);
+    return result;
+}
+
+// What a screen reader learns of a text view: like a read-only memo, a multi-line text whose
+// value is the whole text.
+class TextViewAccessible : public QAccessibleWidget {
+public:
+    explicit TextViewAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        return s;
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return FromWindows1252(static_cast<const TextView*>(widget())->text());
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* TextViewAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("led::TextView") && object != nullptr && object->isWidgetType())
+        return new TextViewAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+QTextOption LayoutOption(bool anywhere)
+{
+    // A Memo's document: left aligned, tab stops every 80 pixels, no flags.
+    QTextOption option;
+    option.setAlignment(Qt::AlignLeft);
+    option.setTabStopDistance(80);
+    option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
+
+}  // namespace
+
+TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    static const bool accessible = (QAccessible::installFactory(TextViewAccessibleFactory), true);
+    Q_UNUSED(accessible);
+    setFocusPolicy(Qt::StrongFocus);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    verticalScrollBar()->setSingleStep(1);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TextView::onScrollAction);
+    measureFont();
+    relayout();
+}
+
+void TextView::setText(std::string_view bytes)
+{
+    // As a Memo's new text: the view returns to the top by one scroll step, measured against
+    // the emptied document (one line), which keeps a fraction of a pixel (see setTopBlock).
+    if (topBlock_ != 0 || topLine_ != 0) {
+        qreal fraction = 0;
+        if (topBlock_ == 0 && viewport()->updatesEnabled() && viewport()->isVisible()) {
+            const qreal realDy = (topLine_ == 1 ? metrics_.naturalHeight : 0) + topLineFracture_ + kMargin;
+            const int dy = static_cast<int>(realDy);
+            if (dy != 0) fraction = realDy - dy;
+        }
+        topBlock_ = 0;
+        topLine_ = 0;
+        topLineFracture_ = fraction;
+    }
+    replaceContent(bytes);
+}
+
+void TextView::clear()
+{
+    // As a Memo's clear(): straight back to the top.
+    topBlock_ = 0;
+    topLine_ = 0;
+    topLineFracture_ = 0;
+    replaceContent({});
+}
+
+void TextView::replaceContent(std::string_view bytes)
+{
+    // One pass notes the longest run without a break opportunity (dropped bytes do not count,
+    // as the Memo never sees them) and whether the bytes can be kept as they are.
+    const unsigned char* classes = Classes();
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    unsigned seen = 0;
+    for (char ch : bytes) {
+        const unsigned k = classes[static_cast<unsigned char>(ch)];
+        seen |= k;
+        run = (run + ((k & kDropped) == 0 ? 1 : 0)) & ((k & kEndsRun) != 0 ? 0 : ~std::size_t{0});
+        longest = std::max(longest, run);
+    }
+    wrapAnywhere_ = longest > static_cast<std::size_t>(Memo::kLongRun);
+    bytes_.clear();
+    paragraphStart_.assign(1, 0);
+    paragraphPlain_.clear();
+    if ((seen & (kDropped | kLineBreak)) == 0) {
+        bytes_.assign(bytes);
+        paragraphPlain_.push_back((seen & kNotPlain) == 0);
+    } else {
+        bytes_.reserve(bytes.size() + bytes.size() / 8);
+        unsigned paragraphSeen = 0;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const auto b = static_cast<unsigned char>(bytes[i]);
+            const unsigned k = classes[b];
+            if ((k & kLineBreak) != 0) {
+                if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+                bytes_ += "\r\n";
+                paragraphStart_.push_back(bytes_.size());
+                paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
+                paragraphSeen = 0;
+            } else if ((k & kDropped) == 0) {
+                bytes_.push_back(static_cast<char>(b));
+                paragraphSeen |= k;
+            }
+        }
+        paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
+    }
+    relayout();
+    adjustScrollBars();
+    viewport()->update();
+}
+
+std::string_view TextView::lineText(int line) const
+{
+    if (line < 0 || line >= lineCount()) return {};
+    const std::size_t paragraph = paragraphOfLine(line);
+    const std::size_t start = lineStart_[static_cast<std::size_t>(line)];
+    const std::size_t end = line + 1 < paragraphFirstLine_[paragraph + 1]
+                                ? lineStart_[static_cast<std::size_t>(line) + 1]
+                                : paragraphEnd(paragraph);
+    return std::string_view(bytes_).substr(start, end - start);
+}
+
+std::size_t TextView::paragraphEnd(std::size_t paragraph) const
+{
+    return paragraph + 1 < paragraphStart_.size() ? paragraphStart_[paragraph + 1] - 2 : bytes_.size();
+}
+
+std::size_t TextView::paragraphOfLine(int line) const
+{
+    const auto it = std::upper_bound(paragraphFirstLine_.begin(), paragraphFirstLine_.end() - 1, line);
+    return static_cast<std::size_t>(it - paragraphFirstLine_.begin()) - 1;
+}
+
+int TextView::linesIn(std::size_t paragraph) const
+{
+    return paragraphFirstLine_[paragraph + 1] - paragraphFirstLine_[paragraph];
+}
+
+void TextView::measureFont()
+{
+    // A Memo skips shaping (see Memo); the lines must be measured and drawn as it draws them.
+    layoutFont_ = font();
+    layoutFont_.setStyleStrategy(QFont::StyleStrategy(layoutFont_.styleStrategy() | QFont::PreferNoShaping));
+    metrics_ = Metrics{};
+    const QFontMetricsF fm(layoutFont_, viewport());
+    // The linear pass needs each character's own advance and no glyph reaching past it (Qt
+    // would count such an overhang at the end of a line); otherwise Qt breaks every line.
+    bool usable = true;
+    QString all;
+    std::int64_t sum = 0;
+    for (int b = 0; b < 256; ++b) {
+        if (!IsPlainCharacter(static_cast<unsigned char>(b))) continue;
+        const QChar c = CharacterOf(static_cast<unsigned char>(b));
+        metrics_.advance[b] = static_cast<std::int32_t>(qRound(fm.horizontalAdvance(c) * 64));
+        sum += metrics_.advance[b];
+        all += c;
+        if (!fm.inFont(c) || fm.rightBearing(c) < 0) usable = false;
+    }
+    QTextLayout probe(all, layoutFont_, viewport());
+    probe.setTextOption(LayoutOption(false));
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(kMaxLineWidth);
+    probe.endLayout();
+    if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
+    metrics_.linear = usable;
+    metrics_.lineHeight = line.height();
+    metrics_.naturalHeight = line.naturalTextRect().height();
+    metrics_.lineStep = line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0);
+}
+
+void TextView::relayout()
+{
+    // As a Memo's document: a width of 0 (never shown) does not wrap.
+    const qreal available = (layoutWidth_ > 0 ? qreal(layoutWidth_) : qreal(INT_MAX)) - 2 * kMargin;
+    const auto width = static_cast<std::int64_t>(qBound(qreal(0), available, kMaxLineWidth) * 64);
+    lineStart_.clear();
+    paragraphFirstLine_.clear();
+    for (std::size_t p = 0; p < paragraphStart_.size(); ++p) {
+        paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
+        const std::size_t begin = paragraphStart_[p];
+        const std::size_t end = paragraphEnd(p);
+        if (metrics_.linear && paragraphPlain_[p])
+            breakParagraph(begin, end, width);
+        else
+            breakParagraphWithQt(begin, end, available);
+    }
+    paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
+}
+
+void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t width)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data());
+    lineStart_.push_back(begin);
+    std::size_t from = begin;
+    while (true) {
+        const LineBreak line = BreakLine(s, begin, end, from, width, wrapAnywhere_, metrics_.advance);
+        from += std::max<std::size_t>(1, line.length + line.trailing);
+        if (from >= end) break;
+        lineStart_.push_back(from);
+    }
+}
+
+void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal width)
+{
+    // Within a paragraph every byte is one character (no line breaks, no undefined bytes).
+    QTextLayout layout(FromWindows1252(std::string_view(bytes_).substr(begin, end - begin)), layoutFont_, viewport());
+    layout.setTextOption(LayoutOption(wrapAnywhere_));
+    layout.beginLayout();
+    const std::size_t before = lineStart_.size();
+    while (true) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        line.setLeadingIncluded(true);
+        line.setLineWidth(width);
+        line.setPosition(QPointF(kMargin, 0));
+        lineStart_.push_back(begin + static_cast<std::size_t>(line.textStart()));
+    }
+    layout.endLayout();
+    if (lineStart_.size() == before) lineStart_.push_back(begin);
+}
+
+qreal TextView::blockHeight(std::size_t paragraph) const
+{
+    // A paragraph's lines, and the bottom margin below the last paragraph.
+    const qreal lines = (linesIn(paragraph) - 1) * metrics_.lineStep + metrics_.lineHeight;
+    return lines + (paragraph + 1 == paragraphStart_.size() ? kMargin : 0);
+}
+
+qreal TextView::verticalOffset(std::size_t paragraph, int line) const
+{
+    // As a Memo scrolls: a line at the top sits just below the natural bottom of the line
+    // before it; the top margin shows only above the very first line.
+    qreal offset = line > 0 ? (line - 1) * metrics_.lineStep + metrics_.naturalHeight : 0;
+    if (paragraph == 0 && line == 0) offset -= kMargin;
+    return offset;
+}
+
+qreal TextView::verticalOffset() const
+{
+    return verticalOffset(topBlock_, topLine_) + topLineFracture_;
+}
+
+void TextView::adjustScrollBars()
+{
+    // The range counts lines: the last value shows the last line with every line that fits
+    // above it in full, the page is the number of lines seen from the bottom.
+    QScrollBar* bar = verticalScrollBar();
+    const int count = lineCount();
+    int maximum = 0;
+    int page = 0;
+    if (isVisible()) {
+        const qreal visible = viewport()->rect().height() - kMargin - 1;
+        qreal y = 0;
+        int fromBottom = 0;
+        for (std::size_t p = paragraphStart_.size(); p-- > 0;) {
+            y += blockHeight(p);
+            const int lines = linesIn(p);
+            if (y > visible) {
+                int line = 0;
+                while (line < lines && line * metrics_.lineStep < y - visible) ++line;
+                if (line < lines) fromBottom += lines - line;
+                break;
+            }
+            fromBottom += lines;
+        }
+        maximum = std::max(0, count - fromBottom);
+        page = fromBottom;
+    } else {
+        maximum = std::max(0, count - 1);
+        const int spacing = fontMetrics().lineSpacing();
+        page = spacing != 0 ? viewport()->height() / spacing : 0;
+    }
+    bar->setRange(0, maximum);
+    bar->setPageStep(page);
+    bar->setValue(paragraphFirstLine_[topBlock_] + topLine_);
+    setTopLine(bar->value());
+}
+
+void TextView::setTopLine(int visualTopLine, int dx)
+{
+    const std::size_t paragraph = paragraphOfLine(std::clamp(visualTopLine, 0, lineCount() - 1));
+    setTopBlock(paragraph, visualTopLine - paragraphFirstLine_[paragraph], dx);
+}
+
+void TextView::setTopBlock(std::size_t paragraph, int line, int dx)
+{
+    line = std::max(0, line);
+    QScrollBar* bar = verticalScrollBar();
+    const int newTopLine = paragraphFirstLine_[paragraph] + line;
+    const int maxTopLine = bar->maximum();
+    if (newTopLine > maxTopLine) {
+        paragraph = paragraphOfLine(std::clamp(maxTopLine, 0, lineCount() - 1));
+        line = maxTopLine - paragraphFirstLine_[paragraph];
+    }
+    bar->setValue(newTopLine);
+    if (dx == 0 && paragraph == topBlock_ && line == topLine_) return;
+    if (viewport()->updatesEnabled() && viewport()->isVisible()) {
+        // Scroll by whole pixels; the fraction is kept so that what is painted next lines up
+        // with what was moved.
+        const qreal blockTop = (paragraphFirstLine_[paragraph] - paragraphFirstLine_[topBlock_]) * metrics_.lineStep;
+        const qreal realDy = -blockTop + verticalOffset() - verticalOffset(paragraph, line);
+        const int dy = static_cast<int>(realDy);
+        topLineFracture_ = realDy - dy;
+        topBlock_ = paragraph;
+        topLine_ = line;
+        bar->setValue(paragraphFirstLine_[paragraph] + line);
+        if (dx != 0 || dy != 0) {
+            viewport()->scroll(dx, dy);
+        } else {
+            viewport()->update();
+            topLineFracture_ = 0;
+        }
+    } else {
+        topBlock_ = paragraph;
+        topLine_ = line;
+        topLineFracture_ = 0;
+    }
+}
+
+void TextView::onScrollAction(int action)
+{
+    if (action == QAbstractSlider::SliderPageStepAdd) pageUpDown(true);
+    else if (action == QAbstractSlider::SliderPageStepSub) pageUpDown(false);
+}
+
+void TextView::pageUpDown(bool down)
+{
+    // A page as a Memo turns it: down to the first line that did not fit in full, up so that
+    // the old top line is the first below the new page.
+    const qreal top = verticalOffset();
+    const qreal height = viewport()->rect().height();
+    const std::size_t last = paragraphStart_.size() - 1;
+    std::size_t block = topBlock_;
+    if (down) {
+        const qreal bottom = top + height;
+        qreal h = 0;
+        qreal blockH = blockHeight(block);
+        while (h + blockH <= bottom) {
+            if (block == last) return;  // at the end: the scroll bar's own page step applies
+            h += blockH;
+            ++block;
+            blockH = blockHeight(block);
+        }
+        const qreal diff = bottom - h;
+        const int lines = linesIn(block);
+        int line = 0;
+        while (line < lines - 1 && !(line * metrics_.lineStep + metrics_.naturalHeight > diff)) ++line;
+        setTopBlock(block, line);
+    } else {
+        const qreal pageTop = top - height;
+        qreal h = 0;
+        while (h >= pageTop && block > 0) {
+            --block;
+            h -= blockHeight(block);
+        }
+        const qreal diff = pageTop - h;
+        const int lines = linesIn(block);
+        int line = 0;
+        while (line < lines && line * metrics_.lineStep < diff) ++line;
+        if (line == lines) {
+            if (block < last && block + 1 != topBlock_) {
+                ++block;
+                line = 0;
+            } else {
+                --line;
+            }
+        }
+        setTopBlock(block, line);
+    }
+}
+
+void TextView::scrollContentsBy(int dx, int /*dy*/)
+{
+    setTopLine(verticalScrollBar()->value(), dx);
+}
+
+void TextView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    if (event->oldSize().width() != event->size().width()) {
+        layoutWidth_ = viewport()->width();
+        relayout();
+    }
+    adjustScrollBars();
+}
+
+void TextView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    adjustScrollBars();
+}
+
+void TextView::changeEvent(QEvent* event)
+{
+    QAbstractScrollArea::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        measureFont();
+        relayout();
+        adjustScrollBars();
+        viewport()->update();
+    }
+}
+
+void TextView::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    QRect area = event->rect();
+    // As a Memo, keep the right margin clean (but for a cursor's width).
+    area.setRight(std::min(area.right(), viewport()->width() - kMargin + 1));
+    painter.setClipRect(area);
+    painter.setPen(palette().text().color());
+    const QTextOption option = LayoutOption(wrapAnywhere_);
+    const qreal viewHeight = viewport()->height();
+    qreal y = -verticalOffset();
+    for (std::size_t p = topBlock_; p < paragraphStart_.size(); ++p) {
+        const int first = paragraphFirstLine_[p];
+        const int lines = linesIn(p);
+        for (int i = p == topBlock_ ? std::max(0, topLine_ - 1) : 0; i < lines; ++i) {
+            const qreal lineTop = y + i * metrics_.lineStep;
+            if (lineTop > area.bottom()) break;
+            if (lineTop + metrics_.lineHeight < area.top()) continue;
+            QTextLayout layout(FromWindows1252(lineText(first + i)), layoutFont_, viewport());
+            layout.setTextOption(option);
+            layout.beginLayout();
+            QTextLine line = layout.createLine();
+            line.setLeadingIncluded(true);
+            line.setLineWidth(kMaxLineWidth);
+            line.setPosition(QPointF(kMargin, 0));
+            layout.endLayout();
+            layout.draw(&painter, QPointF(0, lineTop));
+        }
+        y += blockHeight(p);
+        if (y > viewHeight) break;
+    }
+}
+
+}  // namespace led
