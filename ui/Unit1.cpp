@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QShowEvent>
@@ -80,6 +81,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
+    RunningLight1 = new led::RunningLight(this);
+    RunningLight1->setObjectName(QStringLiteral("RunningLight1"));
     ApplyDesignLook();
     ConnectHandlers();
     FormCreate();
@@ -89,6 +92,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 TForm1::~TForm1()
 {
+    StopRunningLight();
     // The lamps die with the window; the module's reference must not outlive them.
     if (LampGrid != nullptr && LampGrid->window() == this) LampGrid = nullptr;
 }
@@ -190,6 +194,7 @@ void TForm1::ConnectHandlers()
     connect(Timer1, &led::Timer::timeout, this, &TForm1::Timer1Timer);
     connect(UpDown1, &led::UpDown::clicked, this, &TForm1::UpDown1Click);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
+    connect(RunningLight1, &led::RunningLight::stepDue, this, &TForm1::RunningLightStep);
     defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(
         this, QList<QAbstractButton*>{BitBtn1, BitBtn2, BitBtn4}, QList<QWidget*>{Memo1});
 }
@@ -262,11 +267,13 @@ void TForm1::BitBtn4Click()
     }
     led::TransferPattern(*LampGrid, RowPattern, LedColor);
     UpdateLampDescription(1);
+    RunningLight1->setPattern(&RowPattern);
 }
 
 void TForm1::BitBtn5Click()
 {
     BitBtn5->setEnabled(false);
+    StartRunningLight();
 }
 
 void TForm1::BitBtn6Click()
@@ -281,6 +288,7 @@ void TForm1::BitBtn6Click()
         BitBtn4->setEnabled(false);
         BitBtn6->setEnabled(false);
     }
+    RunningLight1->forgetPattern();
     led::ResetLamps(*LampGrid);
     LampGrid->setAccessibleDescription(QString());
 }
@@ -304,9 +312,35 @@ void TForm1::Timer1Timer()
 void TForm1::ScrollBar1Change()
 {
     led::SetTestSweepInterval(*Timer1, ScrollBar1->value());
+    RunningLight1->setClockTime(ScrollBar1->value());
 }
 
 void TForm1::UpDown1Click(led::UpDown::Button)
 {
     led::SelectLedColor(UpDown1->position(), LedColor, *Edit2);
+}
+
+void TForm1::StartRunningLight()
+{
+    // After a reset without a new transfer there is no pattern, and nothing starts.
+    RunningLight1->start(ScrollBar1->value());
+}
+
+void TForm1::StopRunningLight()
+{
+    if (RunningLight1 != nullptr) RunningLight1->stop();
+}
+
+void TForm1::RunningLightStep(quint64 step)
+{
+    const led::RowPatterns* pattern = RunningLight1->pattern();
+    if (pattern == nullptr || LampGrid == nullptr) return;
+    led::RunningLightFrame(*pattern, step, LedColor, runningLightFrame_);
+    LampGrid->setLampColors(runningLightFrame_);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    StopRunningLight();
+    QWidget::closeEvent(event);
 }

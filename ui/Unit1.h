@@ -10,8 +10,13 @@
 // seven RowPattern strings. BitBtn4 paints the first 102 pattern
 // columns onto LampGrid in LedColor (panel/lamp_panel.h). Independently, Button1 starts the
 // test sweep: Timer1 lights one column per tick at the interval ScrollBar1 sets, with
-// TestColumn counting the columns (panel/test_sweep.h). Each handler first switches the
-// buttons that lead the user along clean, generate, transfer, start; BitBtn6 leads back.
+// TestColumn counting the columns (panel/test_sweep.h). BitBtn5 starts the running light
+// (panel/running_light.h): RunningLight1, a timer of its own, keeps a reference to the
+// RowPattern of the last transfer and, one step per clock time of ScrollBar1, has
+// RunningLightStep paint the next 102 columns of its tape onto LampGrid in LedColor, read at
+// every step; the step follows the clock, not the count of ticks. BitBtn6 stops it and forgets
+// the pattern, closing the window stops it. Each handler first switches the buttons that lead
+// the user along clean, generate, transfer, start; BitBtn6 leads back.
 
 #include <QRect>
 #include <QRgb>
@@ -21,7 +26,9 @@
 #include <string>
 
 #include "conversion/row_patterns.h"
+#include "panel/lamp_colors.h"
 #include "panel/lamp_grid.h"
+#include "panel/running_light.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
 #include "ui_Unit1.h"
@@ -50,6 +57,8 @@ public:
 
     // Not visual, so not part of the form description; disabled, interval 10 ms.
     led::Timer* Timer1 = nullptr;
+    // The running light's own timer and clock, not visual either.
+    led::RunningLight* RunningLight1 = nullptr;
 
     void FormCreate();
     void BitBtn2Click();
@@ -69,15 +78,24 @@ public:
     // transfer). The test sweep leaves the description alone: its lamps are no characters.
     void UpdateLampDescription(int firstColumn);
 
+    // Paints step `step` of the running light: the tape of the transferred pattern from
+    // column `step` on, in LedColor as it is now. Copies no pattern and allocates nothing.
+    void RunningLightStep(quint64 step);
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void ApplyDesignLook();
     void NameControlsForScreenReaders();
     void ConnectHandlers();
 
+    void StartRunningLight();
+    void StopRunningLight();
+
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
+    led::LampColors runningLightFrame_;
     bool frameFitted_ = false;
 };
 

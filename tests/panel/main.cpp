@@ -12,5 +12,6 @@ int main(int argc, char** argv)
     status |= RunLampPanelTests(argc, argv);
     status |= RunTestSweepTests(argc, argv);
     status |= RunLampDescriptionTests(argc, argv);
+    status |= RunRunningLightTests(argc, argv);
     return status;
 }

@@ -19,6 +19,7 @@ int RunLampGridTests(int argc, char** argv);
 int RunLampPanelTests(int argc, char** argv);
 int RunTestSweepTests(int argc, char** argv);
 int RunLampDescriptionTests(int argc, char** argv);
+int RunRunningLightTests(int argc, char** argv);
 
 namespace paneltest {
 

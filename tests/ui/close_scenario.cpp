@@ -11,6 +11,9 @@
 //                        to QWidget::close()
 //   box-enter-then-close a sweep runs and the box is open; Enter closes the box, then the
 //                        window's close command arrives
+//   running-close-button a sweep runs, the road is walked and the running light started;
+//                        "Schließen" is clicked
+//   running-close-command the same, and the window's own close command arrives
 //
 // A watchdog ends a run that does not finish by itself with status 2, after printing what
 // was still open.
@@ -100,6 +103,24 @@ int main(int argc, char* argv[])
                     CloseCommand(&form);
                 Report("main-visible-after-close", form.isVisible());
             });
+        } else if (scenario == QLatin1String("running-close-button") ||
+                   scenario == QLatin1String("running-close-command")) {
+            QTimer::singleShot(50, &form, [&form, scenario] {
+                form.BitBtn1->click();
+                form.BitBtn2->click();
+                form.BitBtn4->click();
+                form.BitBtn5->click();
+                QTimer::singleShot(200, &form, [&form, scenario] {
+                    Report("running-before-close", form.RunningLight1->running());
+                    Report("steps-before-close-ok", form.RunningLight1->step() >= 1);
+                    if (scenario == QLatin1String("running-close-button"))
+                        form.BitBtn3->click();
+                    else
+                        CloseCommand(&form);
+                    Report("running-after-close", form.RunningLight1->running());
+                    Report("main-visible-after-close", form.isVisible());
+                });
+            });
         } else if (scenario == QLatin1String("box-close-command") ||
                    scenario == QLatin1String("box-close-program")) {
             QTimer::singleShot(100, &form, [&form, scenario] {
@@ -143,6 +164,7 @@ int main(int argc, char* argv[])
         exitCode = QApplication::exec();
         Report("exec-returned", exitCode);
         Report("timer-enabled-at-exit", form.Timer1->enabled());
+        Report("running-at-exit", form.RunningLight1->running());
         watchdog.stop();
     }
     // The window is gone with its lamps; a tick now would touch destroyed lamps.

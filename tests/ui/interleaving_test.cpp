@@ -50,7 +50,7 @@ enum class Target {
 };
 
 // What a handler does besides switching buttons.
-enum class Work { Clean, Generate, Transfer, Nothing, Reset, Clear, Close, Sweep, SpinUp, SpinDown, Scroll };
+enum class Work { Clean, Generate, Transfer, Start, Nothing, Reset, Clear, Close, Sweep, SpinUp, SpinDown, Scroll };
 
 struct Switch {
     const char* control;
@@ -73,7 +73,7 @@ const std::vector<Handler>& Handlers()
         {Target::BitBtn2, "BitBtn2", "BitBtn2", {{"BitBtn2", false}, {"BitBtn4", true}}, Work::Generate},
         {Target::BitBtn3, "BitBtn3", "BitBtn3", {}, Work::Close},
         {Target::BitBtn4, "BitBtn4", "BitBtn4", {{"Button1", false}, {"BitBtn4", false}, {"BitBtn5", true}}, Work::Transfer},
-        {Target::BitBtn5, "BitBtn5", "BitBtn5", {{"BitBtn5", false}}, Work::Nothing},
+        {Target::BitBtn5, "BitBtn5", "BitBtn5", {{"BitBtn5", false}}, Work::Start},
         {Target::BitBtn6, "BitBtn6", "BitBtn6",
          {{"Button1", true}, {"BitBtn1", true}, {"BitBtn2", false}, {"BitBtn4", false}, {"BitBtn6", false}},
          Work::Reset},
@@ -215,6 +215,8 @@ struct Snapshot {
     int scroll = 0;
     bool timerOn = false;
     int interval = 0;
+    bool running = false;      // the running light
+    bool hasPattern = false;   // the running light holds a transferred pattern
     bool visible = false;
     bool boxShown = false;
     led::LampColors lamps;
@@ -241,6 +243,8 @@ Snapshot Take(TForm1& form)
     s.scroll = form.ScrollBar1->value();
     s.timerOn = form.Timer1->enabled();
     s.interval = form.Timer1->interval();
+    s.running = form.RunningLight1->running();
+    s.hasPattern = form.RunningLight1->pattern() != nullptr;
     s.visible = form.isVisible();
     s.lamps = SeenLamps(form);
     s.ledColor = LedColor;
@@ -267,18 +271,27 @@ Snapshot Expected(const Snapshot& before, const Handler& handler)
         }
         break;
     case Work::Generate: after.rows = led::BuildRowPatterns(before.memo2); break;
-    case Work::Transfer: after.lamps = PatternLamps(before.rows, before.ledColor); break;
+    case Work::Transfer:
+        after.lamps = PatternLamps(before.rows, before.ledColor);
+        after.hasPattern = true;
+        break;
+    case Work::Start: after.running = before.hasPattern; break;
     case Work::Nothing: break;
     case Work::Reset:
         after.memo1.clear();
         after.memo2.clear();
         after.lamps = led::LampColors();
+        after.running = false;
+        after.hasPattern = false;
         break;
     case Work::Clear:
         after.memo1.clear();
         after.memo2.clear();
         break;
-    case Work::Close: after.visible = false; break;
+    case Work::Close:
+        after.visible = false;
+        after.running = false;
+        break;
     case Work::Sweep: after.timerOn = true; break;
     case Work::SpinUp:
     case Work::SpinDown: {
@@ -310,6 +323,8 @@ void CompareSnapshots(const Snapshot& seen, const Snapshot& expected)
     QCOMPARE(seen.scroll, expected.scroll);
     QCOMPARE(seen.timerOn, expected.timerOn);
     QCOMPARE(seen.interval, expected.interval);
+    QCOMPARE(seen.running, expected.running);
+    QCOMPARE(seen.hasPattern, expected.hasPattern);
     QCOMPARE(seen.visible, expected.visible);
     QCOMPARE(seen.boxShown, expected.boxShown);
     QVERIFY2(seen.lamps == expected.lamps, qPrintable(DescribeLampDifference(seen.lamps, expected.lamps)));
@@ -437,6 +452,8 @@ private slots:
         QFETCH(int, step);
         QFETCH(int, target);
         const Step& road = Steps()[std::size_t(step)];
+        // The running light's clock stands still: its lamps change only by the clicks.
+        form->RunningLight1->setClock([] { return std::int64_t{0}; });
         for (Target t : road.road) UserClick(t);
         CheckEnabledStates(road.step, road.name);
         if (QTest::currentTestFailed()) return;
@@ -765,6 +782,14 @@ private slots:
             << "sweep-close-button" << QStringList{"main-visible-after-close=0", "exec-returned=0"};
         QTest::newRow("close command during sweep")
             << "sweep-close-command" << QStringList{"main-visible-after-close=0", "exec-returned=0"};
+        QTest::newRow("close button while the running light runs")
+            << "running-close-button"
+            << QStringList{"running-before-close=1", "steps-before-close-ok=1", "running-after-close=0",
+                           "main-visible-after-close=0", "exec-returned=0", "running-at-exit=0"};
+        QTest::newRow("close command while the running light runs")
+            << "running-close-command"
+            << QStringList{"running-before-close=1", "steps-before-close-ok=1", "running-after-close=0",
+                           "main-visible-after-close=0", "exec-returned=0", "running-at-exit=0"};
         QTest::newRow("close command while box open")
             << "box-close-command"
             << QStringList{"box-open=1", "main-visible-after-close=0", "box-open-after-close=0", "exec-returned=0"};

@@ -1,0 +1,137 @@
+#include "panel/running_light.h"
+
+#include <algorithm>
+#include <string>
+
+#include "panel/colors.h"
+
+namespace led {
+
+namespace {
+
+constexpr std::int64_t NsPerMs = 1'000'000;
+
+}  // namespace
+
+void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame)
+{
+    std::size_t length = 0;
+    for (const std::string& row : rowPattern) length = std::max(length, row.size());
+    const std::size_t tape = RunningLightTapeLength(length);
+    const auto first = static_cast<std::size_t>(step % tape);
+    for (int row = 1; row <= LampColors::Rows; ++row) {
+        const std::string& pattern = rowPattern[static_cast<std::size_t>(row - 1)];
+        const char* columns = pattern.data();
+        const std::size_t size = pattern.size();
+        // The tape is at least 102 columns long, so the 102 lamps wrap around it at most once.
+        std::size_t j = first;
+        for (int column = 1; column <= LampColors::Columns; ++column) {
+            frame.set(row, column, j < size && columns[j] == '1' ? ledColor : LampOffColor);
+            if (++j == tape) j = 0;
+        }
+    }
+}
+
+LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor)
+{
+    LampColors frame;
+    RunningLightFrame(rowPattern, step, ledColor, frame);
+    return frame;
+}
+
+void RunningLightSchedule::start(std::int64_t now, int clockTimeMs)
+{
+    anchorTime_ = now;
+    anchorStep_ = 0;
+    clockTimeMs_ = std::max(1, clockTimeMs);
+}
+
+void RunningLightSchedule::setClockTime(std::int64_t now, int clockTimeMs)
+{
+    clockTimeMs = std::max(1, clockTimeMs);
+    if (clockTimeMs == clockTimeMs_) return;
+    anchorStep_ = stepAt(now);
+    anchorTime_ = std::max(anchorTime_, now);
+    clockTimeMs_ = clockTimeMs;
+}
+
+std::uint64_t RunningLightSchedule::stepAt(std::int64_t now) const
+{
+    if (now <= anchorTime_) return anchorStep_;
+    return anchorStep_ + static_cast<std::uint64_t>((now - anchorTime_) / (clockTimeMs_ * NsPerMs));
+}
+
+std::int64_t RunningLightSchedule::dueTime(std::uint64_t step) const
+{
+    if (step <= anchorStep_) return anchorTime_;
+    return anchorTime_ + static_cast<std::int64_t>(step - anchorStep_) * (clockTimeMs_ * NsPerMs);
+}
+
+RunningLight::RunningLight(QObject* parent) : QObject(parent)
+{
+    elapsed_.start();
+    setClock(nullptr);
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setSingleShot(true);
+    connect(&timer_, &QTimer::timeout, this, &RunningLight::tick);
+}
+
+void RunningLight::setClock(Clock clock)
+{
+    if (clock)
+        clock_ = std::move(clock);
+    else
+        clock_ = [this] { return static_cast<std::int64_t>(elapsed_.nsecsElapsed()); };
+}
+
+void RunningLight::forgetPattern()
+{
+    stop();
+    pattern_ = nullptr;
+}
+
+void RunningLight::start(int clockTimeMs)
+{
+    if (running_ || pattern_ == nullptr) return;
+    const std::int64_t now = clock_();
+    schedule_.start(now, clockTimeMs);
+    step_ = 0;
+    running_ = true;
+    scheduleNext(now);
+}
+
+void RunningLight::stop()
+{
+    running_ = false;
+    timer_.stop();
+}
+
+void RunningLight::setClockTime(int clockTimeMs)
+{
+    if (std::max(1, clockTimeMs) == schedule_.clockTime()) return;
+    schedule_.setClockTime(clock_(), clockTimeMs);
+    // Show the step due now if a tick is late, and wait one full new clock time for the next.
+    if (running_) tick();
+}
+
+void RunningLight::tick()
+{
+    if (!running_) return;
+    const std::uint64_t due = schedule_.stepAt(clock_());
+    if (due > step_) {
+        step_ = due;
+        emit stepDue(step_);
+    }
+    // A receiver may have stopped it.
+    if (running_) scheduleNext(clock_());
+}
+
+void RunningLight::scheduleNext(std::int64_t now)
+{
+    const std::int64_t wait = schedule_.dueTime(step_ + 1) - now;
+    // Whole milliseconds, rounded up, so that the tick never comes before the step is due.
+    const std::int64_t ms = wait <= 0 ? 0 : (wait + NsPerMs - 1) / NsPerMs;
+    timer_.start(static_cast<int>(std::min<std::int64_t>(ms, 1'000'000)));
+}
+
+}  // namespace led
