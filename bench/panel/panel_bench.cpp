@@ -1,10 +1,17 @@
-// Cost of painting the lamp grid and real timing of the row test sweep, on a shown window
-// of the offscreen platform unless another platform is chosen.
+// Cost of painting the lamp grid, real timing of the row test sweep, and the running light:
+// the cost of one step and a 10 s run on the real timer, on a shown window of the offscreen
+// platform unless another platform is chosen. Allocations are counted by this program's own
+// operator new.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -21,8 +28,22 @@
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/running_light.h"
 #include "panel/test_sweep.h"
 #include "toolkit/timer.h"
+
+namespace {
+std::atomic<std::uint64_t> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -180,6 +201,179 @@ void BM_FullSweep(benchmark::State& state)
     state.counters["worst_tick_err_ms"] = worstTickError;
 }
 BENCHMARK(BM_FullSweep)->Arg(10)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// ---- Running light -----------------------------------------------------------------------
+
+// The row patterns of a text of 17 rendered cells (102 columns) or of 10 MB (about 60 million
+// columns), made once.
+const led::RowPatterns& RunningLightText(int kind)
+{
+    static const led::RowPatterns short17 = led::BuildRowPatterns("LAUFLICHT 0123ABC!");
+    static const led::RowPatterns* big = nullptr;
+    if (kind == 0) return short17;
+    if (big == nullptr) {
+        std::string text;
+        const std::string line = "LAUFLICHT 2024 ABCDEFGHIJKLMNOPQRST 0123456789 ";
+        text.reserve(10'000'000 + line.size());
+        while (text.size() < 10'000'000) text += line;
+        text.resize(10'000'000);
+        big = new led::RowPatterns(led::BuildRowPatterns(text));
+    }
+    return *big;
+}
+
+const char* RunningLightTextName(int kind)
+{
+    return kind == 0 ? "17_cells" : "10_MB";
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// One step as the window does it, frame and repaint: the frame of the next step written into
+// the window's frame, the changed lamps handed to the grid, and the paint the grid asks for,
+// with the flush of the window's backing store.
+void BM_RunningLightStep(benchmark::State& state)
+{
+    const led::RowPatterns& rows = RunningLightText(static_cast<int>(state.range(0)));
+    state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
+    Stage stage;
+    if (stage.grid->devicePixelRatioF() != 1.0) {
+        state.SkipWithError("the device pixel ratio is not 1");
+        return;
+    }
+    led::LampColors frame;
+    std::uint64_t step = 0;
+    std::uint64_t allocationsInSteps = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+        led::RunningLightFrame(rows, ++step, led::clRed, frame);
+        stage.grid->setLampColors(frame);
+        QCoreApplication::sendPostedEvents(stage.box.get(), QEvent::UpdateRequest);
+        allocationsInSteps += allocations.load(std::memory_order_relaxed) - before;
+    }
+    state.counters["pattern_columns"] = double(rows[0].size());
+    state.counters["allocs_per_step"] = double(allocationsInSteps) / double(state.iterations());
+}
+BENCHMARK(BM_RunningLightStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The frame alone, without the grid, and its allocations.
+void BM_RunningLightFrame(benchmark::State& state)
+{
+    const led::RowPatterns& rows = RunningLightText(static_cast<int>(state.range(0)));
+    state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
+    led::LampColors frame;
+    std::uint64_t step = 0;
+    const std::uint64_t before = allocations.load();
+    for (auto _ : state) {
+        led::RunningLightFrame(rows, ++step, led::clRed, frame);
+        benchmark::DoNotOptimize(frame);
+    }
+    state.counters["allocs_per_step"] = double(allocations.load() - before) / double(state.iterations());
+}
+BENCHMARK(BM_RunningLightFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A 10 s run of the running light at a clock time of 10 ms on the real timer and event loop,
+// painting each step into the shown grid. An independent clock, read just before the start,
+// gives the step due at every tick; the error is that minus the step shown (0 is exact, a
+// tick-counting light falls behind). Drift: the step due and the step shown once step 1000
+// is due, and how late the tick that showed it came. CPU: user plus system time of the whole
+// process over the run, in per cent of one core.
+void BM_RunningLightRun(benchmark::State& state)
+{
+    const led::RowPatterns& rows = RunningLightText(static_cast<int>(state.range(0)));
+    state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
+    constexpr int clockTime = 10;
+    constexpr double runMs = 10'000;
+    Stage stage;
+    for (auto _ : state) {
+        led::RunningLight light;
+        light.setPattern(&rows);
+        led::LampColors frame;
+        long long ticksWithStep = 0;
+        long long worstError = 0;
+        long long worstJump = 0;
+        std::uint64_t shownAt1000 = 0;
+        double lateAt1000Ms = -1;
+        std::uint64_t previous = 0;
+        QEventLoop loop;
+        Clock::time_point start;
+        QObject::connect(&light, &led::RunningLight::stepDue, [&](quint64 step) {
+            led::RunningLightFrame(rows, step, led::clRed, frame);
+            stage.grid->setLampColors(frame);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            const auto due = static_cast<long long>(std::floor(ms / clockTime));
+            worstError = std::max(worstError, std::llabs(due - static_cast<long long>(step)));
+            worstJump = std::max(worstJump, static_cast<long long>(step - previous));
+            previous = step;
+            ++ticksWithStep;
+            if (lateAt1000Ms < 0 && step >= 1000) {
+                shownAt1000 = step;
+                lateAt1000Ms = ms - 1000.0 * clockTime;
+            }
+            if (ms >= runMs) loop.quit();
+        });
+        const double cpuBefore = CpuSeconds();
+        start = Clock::now();
+        light.start(clockTime);
+        loop.exec();
+        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double cpuMs = (CpuSeconds() - cpuBefore) * 1000.0;
+        light.stop();
+        state.SetIterationTime(wallMs / 1000.0);
+        state.counters["steps_shown"] = double(previous);
+        state.counters["ticks_with_step"] = double(ticksWithStep);
+        state.counters["worst_pos_err_steps"] = double(worstError);
+        state.counters["worst_jump_steps"] = double(worstJump);
+        state.counters["step_shown_at_1000_due"] = double(shownAt1000);
+        state.counters["drift_steps_at_1000"] = double(static_cast<long long>(shownAt1000) - 1000);
+        state.counters["late_at_1000_ms"] = lateAt1000Ms;
+        state.counters["cpu_pct_one_core"] = 100.0 * cpuMs / wallMs;
+    }
+}
+BENCHMARK(BM_RunningLightRun)->Arg(0)->Arg(1)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Reference for the run: a tick-counting animation as Timer1 would drive it, one step per
+// tick of a precise 10 ms timer, painting the same frames. Its position after 10 s is the
+// number of ticks it got.
+void BM_TickCountingReferenceRun(benchmark::State& state)
+{
+    const led::RowPatterns& rows = RunningLightText(0);
+    constexpr int clockTime = 10;
+    Stage stage;
+    for (auto _ : state) {
+        led::Timer timer;
+        led::SetTestSweepInterval(timer, clockTime);
+        led::LampColors frame;
+        std::uint64_t step = 0;
+        long long worstError = 0;
+        QEventLoop loop;
+        Clock::time_point start;
+        QObject::connect(&timer, &led::Timer::timeout, [&] {
+            led::RunningLightFrame(rows, ++step, led::clRed, frame);
+            stage.grid->setLampColors(frame);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            worstError = std::max(worstError, std::llabs(static_cast<long long>(std::floor(ms / clockTime)) -
+                                                         static_cast<long long>(step)));
+            if (ms >= 10'000) loop.quit();
+        });
+        const double cpuBefore = CpuSeconds();
+        start = Clock::now();
+        timer.setEnabled(true);
+        loop.exec();
+        const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(wallMs / 1000.0);
+        state.counters["steps_shown"] = double(step);
+        state.counters["worst_pos_err_steps"] = double(worstError);
+        state.counters["cpu_pct_one_core"] = 100.0 * (CpuSeconds() - cpuBefore) * 1000.0 / wallMs;
+    }
+}
+BENCHMARK(BM_TickCountingReferenceRun)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
