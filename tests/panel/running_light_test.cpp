@@ -386,11 +386,13 @@ void RunningLightTest::lateTickJumpsAhead()
     since.start();
     QTRY_VERIFY_WITH_TIMEOUT(steps.count() >= 1, 5000);
     QThread::msleep(200);
-    const std::uint64_t before = light.step();
+    const qsizetype before = steps.count();
     const qint64 blockedUntil = since.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(light.step() > before, 5000);
-    QVERIFY2(light.step() >= std::uint64_t(blockedUntil / 10),
-             qPrintable(QStringLiteral("step %1 after %2 ms").arg(light.step()).arg(blockedUntil)));
+    QTRY_VERIFY_WITH_TIMEOUT(steps.count() > before, 5000);
+    // The first step after the block is already the one due, not the next in line.
+    const quint64 first = steps.at(before).at(0).toULongLong();
+    QVERIFY2(first >= quint64(blockedUntil / 10),
+             qPrintable(QStringLiteral("step %1 after %2 ms").arg(first).arg(blockedUntil)));
 }
 
 // Every step the real timer emits is the one the clock says: between the steps due at the

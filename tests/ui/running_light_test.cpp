@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
@@ -392,13 +393,15 @@ private slots:
         // roughly that many clock times, not by as many ticks as the machine managed.
         QVERIFY(clock.nsecsElapsed() - latest >= 480 * Ms);
         QVERIFY2(previous >= 20, qPrintable(QStringLiteral("only %1 steps in 480 ms").arg(previous)));
-        // A held-up event loop: the next tick jumps to the step due.
+        // A held-up event loop: the first tick after it shows the step due by then.
+        QSignalSpy steps(form->RunningLight1, &led::RunningLight::stepDue);
         QTest::qSleep(300);
-        const std::uint64_t before = form->RunningLight1->step();
         const qint64 heldUntil = clock.nsecsElapsed();
-        QTRY_VERIFY_WITH_TIMEOUT(form->RunningLight1->step() > before, 5000);
-        QVERIFY2(std::int64_t(form->RunningLight1->step()) * 10 * Ms >= heldUntil - latest - 10 * Ms,
-                 qPrintable(QStringLiteral("step %1 after %2 ms").arg(form->RunningLight1->step()).arg(heldUntil / Ms)));
+        QTRY_VERIFY_WITH_TIMEOUT(!steps.isEmpty(), 5000);
+        const quint64 first = steps.at(0).at(0).toULongLong();
+        QVERIFY2(std::int64_t(first + 1) * 10 * Ms > heldUntil - latest,
+                 qPrintable(QStringLiteral("step %1 after %2 ms").arg(first).arg((heldUntil - latest) / Ms)));
+        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, form->RunningLight1->step(), led::clRed));
     }
 };
 
