@@ -46,6 +46,11 @@ QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPat
         if (firstDot > last) break;
         shown += static_cast<char>(c);
     }
+    return DescribeShownCharacters(shown, ledColor);
+}
+
+QString DescribeShownCharacters(std::string_view shown, QRgb ledColor)
+{
     return QStringLiteral("\"%1\" in %2").arg(FromWindows1252(shown), LedColorName(ledColor));
 }
 

@@ -19,4 +19,8 @@ namespace led {
 QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn,
                         QRgb ledColor);
 
+// The description of lamps showing the Windows-1252 characters `shown` lit in ledColor, as in
+// "\"Hallo Welt\" in Rot".
+QString DescribeShownCharacters(std::string_view shown, QRgb ledColor);
+
 }  // namespace led

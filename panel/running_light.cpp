@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "conversion/glyph_table.h"
 #include "panel/colors.h"
 
 namespace led {
@@ -13,11 +14,16 @@ constexpr std::int64_t NsPerMs = 1'000'000;
 
 }  // namespace
 
-void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame)
+std::size_t RunningLightPatternLength(const RowPatterns& rowPattern)
 {
     std::size_t length = 0;
     for (const std::string& row : rowPattern) length = std::max(length, row.size());
-    const std::size_t tape = RunningLightTapeLength(length);
+    return length;
+}
+
+void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame)
+{
+    const std::size_t tape = RunningLightTapeLength(RunningLightPatternLength(rowPattern));
     const auto first = static_cast<std::size_t>(step % tape);
     for (int row = 1; row <= LampColors::Rows; ++row) {
         const std::string& pattern = rowPattern[static_cast<std::size_t>(row - 1)];
@@ -37,6 +43,48 @@ LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, 
     LampColors frame;
     RunningLightFrame(rowPattern, step, ledColor, frame);
     return frame;
+}
+
+void RunningLightCells::build(std::string_view matrixSource)
+{
+    source_.clear();
+    // The last character is never rendered.
+    for (std::size_t p = 0; p + 1 < matrixSource.size(); ++p)
+        if (GlyphFor(static_cast<unsigned char>(matrixSource[p])) != nullptr) source_.push_back(p);
+}
+
+void RunningLightCells::clear()
+{
+    source_.clear();
+    source_.shrink_to_fit();
+}
+
+void RunningLightCells::appendCells(std::string_view matrixSource, std::size_t firstColumn,
+                                    std::size_t lastColumn, std::string& shown) const
+{
+    // Cell c has its dots in pattern columns 6c to 6c + 4; column 6c + 5 is the gap.
+    std::size_t cell = firstColumn / GlyphWidth + (firstColumn % GlyphWidth == GlyphWidth - 1 ? 1 : 0);
+    const std::size_t lastCell = std::min(lastColumn / GlyphWidth + 1, source_.size());
+    for (; cell < lastCell; ++cell) {
+        const std::size_t p = source_[cell];
+        if (p < matrixSource.size()) shown += matrixSource[p];
+    }
+}
+
+void RunningLightCells::shownAt(std::string_view matrixSource, std::size_t patternLength, std::uint64_t step,
+                                std::string& shown) const
+{
+    shown.clear();
+    if (patternLength == 0) return;
+    const std::size_t tape = RunningLightTapeLength(patternLength);
+    const auto first = static_cast<std::size_t>(step % tape);
+    const std::size_t last = first + LampColors::Columns - 1;  // may run past the tape's end
+    if (first < patternLength) appendCells(matrixSource, first, std::min(last, patternLength - 1), shown);
+    if (last >= tape) {
+        const std::size_t mark = shown.size();
+        appendCells(matrixSource, 0, std::min(last - tape, patternLength - 1), shown);
+        if (mark > 0 && shown.size() > mark) shown.insert(mark, 1, ' ');
+    }
 }
 
 void RunningLightSchedule::start(std::int64_t now, int clockTimeMs)

@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -25,6 +28,9 @@ constexpr std::size_t RunningLightTapeLength(std::size_t patternLength)
     return patternLength + 6 > 102 ? patternLength + 6 : 102;
 }
 
+// The pattern's length: that of its longest row.
+std::size_t RunningLightPatternLength(const RowPatterns& rowPattern);
+
 // Step `step` of the running light over rowPattern: lamp (r, c) shows tape column
 // (step + c - 1) mod P of row r (0-based tape columns), in ledColor where that column is '1'
 // and off (silver) elsewhere, including wherever row r is too short to reach. The pattern's
@@ -35,6 +41,31 @@ void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb l
 
 // The same frame as a new value.
 LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor);
+
+// Which characters of the text a step shows, for telling a screen reader what the lamps show.
+// Made once per run from the text the pattern was rendered from: one entry per cell, that is
+// per rendered character with a glyph. A query reads only the cells in view, whatever the
+// text's length.
+class RunningLightCells {
+public:
+    // The cells of matrixSource: every character but the last that has a glyph.
+    void build(std::string_view matrixSource);
+    void clear();
+
+    // The characters whose cells are in view at `step` on a tape for a pattern of
+    // patternLength columns, left to right, a character counting when one of its five dot
+    // columns is in view: those from the step's tape column on and, where the tape starts
+    // again inside the view, a space for the dark columns and those from the text's start.
+    // Replaces the contents of `shown`, reusing its storage.
+    void shownAt(std::string_view matrixSource, std::size_t patternLength, std::uint64_t step,
+                 std::string& shown) const;
+
+private:
+    void appendCells(std::string_view matrixSource, std::size_t firstColumn, std::size_t lastColumn,
+                     std::string& shown) const;
+
+    std::vector<std::size_t> source_;  // position in the text of each cell's character
+};
 
 // When the steps are due: step anchorStep at anchorTime, then one step per clock time. Times
 // are nanoseconds of a monotonic clock, clock times milliseconds. Positions are computed from

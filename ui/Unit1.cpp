@@ -289,6 +289,7 @@ void TForm1::BitBtn6Click()
         BitBtn6->setEnabled(false);
     }
     RunningLight1->forgetPattern();
+    runningLightCells_.clear();
     led::ResetLamps(*LampGrid);
     LampGrid->setAccessibleDescription(QString());
 }
@@ -324,6 +325,10 @@ void TForm1::StartRunningLight()
 {
     // After a reset without a new transfer there is no pattern, and nothing starts.
     RunningLight1->start(ScrollBar1->value());
+    if (!RunningLight1->running()) return;
+    runningLightCells_.build(MatrixSource);
+    // The first step sets the description in any case.
+    runningLightDescribed_.assign(1, '\0');
 }
 
 void TForm1::StopRunningLight()
@@ -337,6 +342,26 @@ void TForm1::RunningLightStep(quint64 step)
     if (pattern == nullptr || LampGrid == nullptr) return;
     led::RunningLightFrame(*pattern, step, LedColor, runningLightFrame_);
     LampGrid->setLampColors(runningLightFrame_);
+    DescribeRunningLightStep(step);
+}
+
+void TForm1::DescribeRunningLightStep(quint64 step)
+{
+    // As after a transfer: the characters in view and the colour, nothing while no lamp is lit.
+    // The description changes at most once a cell, so it is set only when it changes.
+    bool lit = false;
+    for (int r = 1; r <= led::LampColors::Rows && !lit; ++r)
+        for (int c = 1; c <= led::LampColors::Columns && !lit; ++c)
+            lit = runningLightFrame_.at(r, c) != led::LampOffColor;
+    if (lit)
+        runningLightCells_.shownAt(MatrixSource, led::RunningLightPatternLength(*RunningLight1->pattern()), step,
+                                   runningLightShown_);
+    else
+        runningLightShown_.clear();
+    if (runningLightShown_ == runningLightDescribed_ && LedColor == runningLightDescribedColor_) return;
+    runningLightDescribed_ = runningLightShown_;
+    runningLightDescribedColor_ = LedColor;
+    LampGrid->setAccessibleDescription(lit ? led::DescribeShownCharacters(runningLightShown_, LedColor) : QString());
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

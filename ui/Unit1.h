@@ -93,9 +93,14 @@ private:
 
     void StartRunningLight();
     void StopRunningLight();
+    void DescribeRunningLightStep(quint64 step);
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampColors runningLightFrame_;
+    led::RunningLightCells runningLightCells_;
+    std::string runningLightShown_;      // characters in view at the last step
+    std::string runningLightDescribed_;  // characters the lamp grid's description names
+    QRgb runningLightDescribedColor_ = 0;
     bool frameFitted_ = false;
 };
 

@@ -16,6 +16,7 @@
 
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
+#include "panel/lamp_description.h"
 #include "panel/lamp_colors.h"
 #include "panel/running_light.h"
 #include "toolkit/memo.h"
@@ -116,6 +117,14 @@ private:
         Click(form->BitBtn2);
         Click(form->BitBtn4);
         QVERIFY(form->BitBtn5->isEnabled());
+    }
+
+    QString Description() const { return LampGrid->accessibleDescription(); }
+
+    // The characters a description names, without its quotes and colour.
+    static QString Named(const QString& description)
+    {
+        return description.mid(1, description.lastIndexOf(QStringLiteral("\" in ")) - 1);
     }
 
     void SpinnerUp() { QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, {form->UpDown1->width() / 2, 2}); }
@@ -337,6 +346,71 @@ private slots:
         QVERIFY(form->RunningLight1->running());
         TickAt(20);
         COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 2, led::clLime));
+    }
+
+    // The lamp grid tells screen readers the characters in view at every step and the colour:
+    // as the transfer's description of the same columns while the view holds one stretch of
+    // the text, and both stretches, a space between, where the tape starts again in view.
+    void descriptionFollows_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("wrapColumn");  // 0-based tape column of the text's restart in view, or -1
+        QTest::newRow("long, step 1") << LongText << 1 << -1;
+        QTest::newRow("long, step 4: first cell half gone") << LongText << 4 << -1;
+        QTest::newRow("long, step 5: first cell gone") << LongText << 5 << -1;
+        QTest::newRow("long, step 138: last view without restart") << LongText << 138 << -1;
+        QTest::newRow("long, step 200: end and start") << LongText << 200 << 200 - 240 + 102;
+        QTest::newRow("long, step 234: dark cell, then start") << LongText << 234 << 234 - 240 + 102;
+        QTest::newRow("long, 40 times round") << LongText << 240 * 40 + 7 << -1;
+        QTest::newRow("short, step 10: end and start") << "ABCD" << 10 << 10 - 102 + 102;
+        QTest::newRow("short, step 90: start only") << "ABCD" << 90 << 90 - 102 + 102;
+    }
+
+    void descriptionFollows()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, step);
+        QFETCH(int, wrapColumn);
+        UseManualClock(0);
+        Transfer(text.toLatin1().constData());
+        Click(form->BitBtn5);
+        TickAt(10.0 * step);
+        const auto length = static_cast<long long>(RowPattern[0].size());
+        const long long first = step % std::max(length + 6, 102LL);
+        QString expected;
+        if (wrapColumn < 0) {
+            expected = led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor);
+        } else {
+            // The stretch up to the text's end, then the one from its start.
+            const QString end = first < length ? Named(led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor)) : QString();
+            const QString start = Named(led::LampDescription(MatrixSource, RowPattern, wrapColumn - 101, LedColor));
+            expected = QStringLiteral("\"%1\" in Rot").arg(end.isEmpty() ? start : end + QLatin1Char(' ') + start);
+        }
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(Description(), expected);
+        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, std::uint64_t(step), led::clRed));
+    }
+
+    // The description's colour changes with the lamps', at the next step; the reset empties it.
+    void descriptionColourAndReset()
+    {
+        UseManualClock(0);
+        Transfer("ABCD");
+        QCOMPARE(Description(), QStringLiteral("\"ABC\" in Rot"));
+        Click(form->BitBtn5);
+        TickAt(10);  // the first column of "A" enters on the right
+        QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
+        SpinnerUp();
+        QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
+        TickAt(20);
+        QCOMPARE(Description(), QString::fromUtf8("\"ABC A\" in Grün"));
+        TickAt(50);  // the last dot column of "A" gone on the left
+        QCOMPARE(Description(), QString::fromUtf8("\"BC A\" in Grün"));
+        TickAt(900);  // step 90: the whole text at the right edge
+        QCOMPARE(Description(), QString::fromUtf8("\"ABC\" in Grün"));
+        Click(form->BitBtn6);
+        QCOMPARE(Description(), QString());
     }
 
     // The keyboard: Enter three times walks the road, the fourth starts the running light.
