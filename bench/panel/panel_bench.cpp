@@ -206,20 +206,32 @@ BENCHMARK(BM_FullSweep)->Arg(10)->UseManualTime()->Iterations(5)->Unit(benchmark
 
 // The row patterns of a text of 17 rendered cells (102 columns) or of 10 MB (about 60 million
 // columns), made once.
+struct RunningText {
+    std::string source;
+    led::RowPatterns rows;
+};
+
+const RunningText& RunningLightSource(int kind)
+{
+    static RunningText* texts[2] = {nullptr, nullptr};
+    if (texts[kind] == nullptr) {
+        std::string text = "LAUFLICHT 0123ABC!";
+        if (kind == 1) {
+            const std::string line = "LAUFLICHT 2024 ABCDEFGHIJKLMNOPQRST 0123456789 ";
+            text.clear();
+            text.reserve(10'000'000 + line.size());
+            while (text.size() < 10'000'000) text += line;
+            text.resize(10'000'000);
+        }
+        led::RowPatterns rows = led::BuildRowPatterns(text);
+        texts[kind] = new RunningText{std::move(text), std::move(rows)};
+    }
+    return *texts[kind];
+}
+
 const led::RowPatterns& RunningLightText(int kind)
 {
-    static const led::RowPatterns short17 = led::BuildRowPatterns("LAUFLICHT 0123ABC!");
-    static const led::RowPatterns* big = nullptr;
-    if (kind == 0) return short17;
-    if (big == nullptr) {
-        std::string text;
-        const std::string line = "LAUFLICHT 2024 ABCDEFGHIJKLMNOPQRST 0123456789 ";
-        text.reserve(10'000'000 + line.size());
-        while (text.size() < 10'000'000) text += line;
-        text.resize(10'000'000);
-        big = new led::RowPatterns(led::BuildRowPatterns(text));
-    }
-    return *big;
+    return RunningLightSource(kind).rows;
 }
 
 const char* RunningLightTextName(int kind)
@@ -236,11 +248,16 @@ double CpuSeconds()
 }
 
 // One step as the window does it, frame and repaint: the frame of the next step written into
-// the window's frame, the changed lamps handed to the grid, and the paint the grid asks for,
-// with the flush of the window's backing store.
+// the window's frame, the changed lamps handed to the grid, the characters in view for the
+// grid's description, and the paint the grid asks for, with the flush of the window's
+// backing store.
 void BM_RunningLightStep(benchmark::State& state)
 {
-    const led::RowPatterns& rows = RunningLightText(static_cast<int>(state.range(0)));
+    const RunningText& text = RunningLightSource(static_cast<int>(state.range(0)));
+    const led::RowPatterns& rows = text.rows;
+    led::RunningLightCells cells;
+    cells.build(text.source);
+    std::string shown;
     state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
     Stage stage;
     if (stage.grid->devicePixelRatioF() != 1.0) {
@@ -254,6 +271,8 @@ void BM_RunningLightStep(benchmark::State& state)
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
         led::RunningLightFrame(rows, ++step, led::clRed, frame);
         stage.grid->setLampColors(frame);
+        cells.shownAt(text.source, rows[0].size(), step, shown);
+        benchmark::DoNotOptimize(shown);
         QCoreApplication::sendPostedEvents(stage.box.get(), QEvent::UpdateRequest);
         allocationsInSteps += allocations.load(std::memory_order_relaxed) - before;
     }
