@@ -14,8 +14,9 @@
 // (panel/running_light.h): RunningLight1, a timer of its own, keeps a reference to the
 // RowPattern of the last transfer and, one step per clock time of ScrollBar1, has
 // RunningLightStep paint the next 102 columns of its tape onto LampGrid in LedColor, read at
-// every step; the step follows the clock, not the count of ticks. BitBtn6 stops it and forgets
-// the pattern, closing the window stops it. Each handler first switches the buttons that lead
+// every step; the step follows the clock, not the count of ticks. Each step also gives the
+// lamp grid's description the characters of MatrixSource in view, as the transfer does.
+// BitBtn6 stops it and forgets the pattern, closing the window stops it. Each handler first switches the buttons that lead
 // the user along clean, generate, transfer, start; BitBtn6 leads back.
 
 #include <QRect>
@@ -79,7 +80,8 @@ public:
     void UpdateLampDescription(int firstColumn);
 
     // Paints step `step` of the running light: the tape of the transferred pattern from
-    // column `step` on, in LedColor as it is now. Copies no pattern and allocates nothing.
+    // column `step` on, in LedColor as it is now, and describes it. Copies no pattern; only a
+    // changed description (at most once a cell) allocates.
     void RunningLightStep(quint64 step);
 
 protected:
