@@ -22,6 +22,8 @@ test_packages=(
     libgtest-dev libbenchmark-dev
     # sanitizers and fuzzing
     clang libclang-rt-14-dev llvm
+    # X11 protocol headers for the watch on the main window's native window
+    libxcb1-dev
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
     imagemagick gifsicle desktop-file-utils
