@@ -71,14 +71,19 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyDesignLook();
     void NameControlsForScreenReaders();
     void ConnectHandlers();
+    void FitFrame();
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
-    bool frameFitted_ = false;
+    // The outer size is fitted once, as soon as a window manager has framed the window.
+    enum class FrameFit { NotShown, Waiting, Done };
+    FrameFit frameFit_ = FrameFit::NotShown;
 };
 
 // The window's outer geometry as designed: left, top, width and height of the frame.
