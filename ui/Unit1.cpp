@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "conversion/input_cleaning.h"
@@ -11,6 +12,7 @@
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
+#include "toolkit/busy_cursor.h"
 #include "toolkit/default_button.h"
 #include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
@@ -249,6 +251,8 @@ private:
 
 void TForm1::BitBtn1Click()
 {
+    // A long text takes a while to read, clean and show: the cursor says so meanwhile.
+    const led::BusyCursor busy(Memo1->document()->characterCount());
     {
         FocusFollows focus(BitBtn1, BitBtn2);
         BitBtn1->setEnabled(false);
@@ -268,6 +272,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
+    const led::BusyCursor busy(Memo2->document()->characterCount());
     {
         FocusFollows focus(BitBtn2, BitBtn4);
         BitBtn2->setEnabled(false);
