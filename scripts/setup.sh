@@ -10,20 +10,20 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # test.sh (and the scripts it calls) installs both lists.
 #   run_packages:  build the program and run it: toolchain, CMake, Ninja, Qt 6 Widgets with
 #                  its German strings, the fonts the window is designed with (metric twins),
-#                  Qt's Wayland platform plugin.
+#                  Qt's Wayland platform plugin, the X11 protocol headers.
 #   test_packages: test, benchmark, fuzz, take screenshots, check and build the .deb.
 run_packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-wayland
     fonts-liberation fonts-dejavu-core fontconfig
+    # X11 protocol headers for the watch on the main window's native window
+    libxcb1-dev
 )
 test_packages=(
     # unit tests and benchmarks
     libgtest-dev libbenchmark-dev
     # sanitizers and fuzzing
     clang libclang-rt-14-dev llvm
-    # X11 protocol headers for the watch on the main window's native window
-    libxcb1-dev
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
     imagemagick gifsicle desktop-file-utils
