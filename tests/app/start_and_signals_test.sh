@@ -6,6 +6,11 @@
 set -uo pipefail
 program="$1"
 failures=0
+# A sanitized build keeps its sanitizer settings in the otherwise empty environments below.
+keep=()
+for var in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+    [ -n "${!var:-}" ] && keep+=("$var=${!var}")
+done
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 pass() { echo "ok: $*"; }
 
@@ -26,7 +31,7 @@ expect_start_error() {
     local name="$1" pattern="$2"; shift 2
     local out err status
     out="$(mktemp)"; err="$(mktemp)"
-    env -i "$@" timeout 20 "$program" >"$out" 2>"$err"; status=$?
+    env -i "${keep[@]}" "$@" timeout 20 "$program" >"$out" 2>"$err"; status=$?
     local lines; lines=$(wc -l <"$err")
     if [ "$status" -ne 1 ]; then
         fail "$name: status $status, expected 1"
@@ -67,7 +72,7 @@ wait_until_caught() {
 expect_signal_closes() {
     local signal="$1" number; number=$(kill -l "$signal")
     local err; err="$(mktemp)"
-    env -i QT_QPA_PLATFORM=offscreen HOME="${HOME:-/tmp}" XDG_RUNTIME_DIR="$(mktemp -d)" \
+    env -i "${keep[@]}" QT_QPA_PLATFORM=offscreen HOME="${HOME:-/tmp}" XDG_RUNTIME_DIR="$(mktemp -d)" \
         "$program" 2>"$err" &
     local pid=$!
     if ! wait_until_caught "$pid" "$number"; then
