@@ -220,8 +220,9 @@ paste_without_owner() {
 paste_from_program_that_quits() {
     start_app || return
     focus_window
-    # -loops 2: the readiness check below and the paste; then it quits by itself.
-    printf 'Hallo Welt' | xclip -selection clipboard -i -quiet -loops 2 >/dev/null 2>&1 &
+    # -loops 1: it quits by itself once it has handed the text over (xclip does not count
+    # requests for the list of formats, such as the readiness check below).
+    printf 'Hallo Welt' | xclip -selection clipboard -i -quiet -loops 1 >/dev/null 2>&1 &
     local copier=$!
     helper_pids+=("$copier")
     owned() { [ -n "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)" ]; }
@@ -229,7 +230,7 @@ paste_from_program_that_quits() {
     click_at Memo1
     xdotool key ctrl+a ctrl+v
     copier_gone() { ! kill -0 "$copier" 2>/dev/null; }
-    wait_for 10 copier_gone || log "xclip served more than one request; stopped now"
+    wait_for 5 copier_gone || log "xclip was asked fewer times than expected; stopped now"
     kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
     xdotool key ctrl+v
     local text; text="$(memo1_text)"
