@@ -24,7 +24,7 @@ export HOME="$work/home"; mkdir "$HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 title='^35-DOT LED-Lauflicht-Matrix$'
 xvfb_pid="" wm_pid="" app_pid="" helper_pids=()
-failures=0 passes=0 known=0
+failures=0 passes=0 known=0 fail_label=FAIL
 # Cases that fail on a known fault whose fix is on its way: reported, not counted. The
 # pastes without a clipboard owner crash in Qt's own paste (SIGSEGV) until the memo pastes
 # the text itself.
@@ -36,7 +36,7 @@ declare -A place_x place_y
 while read -r name x y; do place_x[$name]=$x; place_y[$name]=$y; done < <("$probe" places 2>/dev/null)
 
 log() { printf '    %s\n' "$*"; }
-fail() { echo "FAIL: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
+fail() { echo "$fail_label: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
 
 # Polls a command until it succeeds; status 1 after `seconds`.
 wait_for() {
@@ -161,11 +161,11 @@ click_at() {
 
 focus_window() {
     if [ "$wm" = openbox ]; then
-        xdotool windowactivate --sync "$win"
+        timeout 10 xdotool windowactivate --sync "$win"
     else
         # Without a window manager (and with twm, which does not take EWMH requests) the
         # program takes the focus itself, as it does when the user clicks into it.
-        xdotool windowfocus --sync "$win" 2>/dev/null
+        timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     fi
 }
 
@@ -179,7 +179,8 @@ memo1_text() {
 run_case() {
     case_name="$1"; wm="$2"; shift 2
     [[ -z "${LED_X11_ONLY:-}" || "$case_name" =~ $LED_X11_ONLY ]] || return 0
-    case_failed=false
+    case_failed=false fail_label=FAIL
+    [[ -n "$known_failing" && "$case_name" =~ $known_failing ]] && fail_label="known failure"
     local failures_before=$failures
     start_x; start_wm "$wm"
     local started; started=$(date +%s%N)
@@ -273,7 +274,7 @@ close_through_window_manager_with_box() {
     local box
     box="$(timeout 10 xdotool search --sync --onlyvisible --name '^Achtung$' | head -n1)"
     [ -n "$box" ] || { fail "the Achtung box did not open"; return; }
-    xdotool windowactivate --sync "$box"
+    timeout 10 xdotool windowactivate --sync "$box"
     xdotool key alt+F4
     box_gone() { ! xdotool search --onlyvisible --name '^Achtung$'; }
     wait_for 10 box_gone || fail "the box did not close"
