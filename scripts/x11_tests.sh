@@ -133,7 +133,7 @@ expect_exit() {
 
 # Client area of the window on the screen: "x y width height".
 client_geometry() {
-    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
 }
 
@@ -143,12 +143,12 @@ client_geometry() {
 outer_geometry() {
     local w="$1" parent root
     while :; do
-        parent="$(xwininfo -children -id "$w" | awk '/Parent window id/ {print $4}')"
-        root="$(xwininfo -children -id "$w" | awk '/Root window id/ {print $4}')"
+        parent="$(xwininfo -children -id "$w" 2>/dev/null | awk '/Parent window id/ {print $4}')"
+        root="$(xwininfo -children -id "$w" 2>/dev/null | awk '/Root window id/ {print $4}')"
         [ "$parent" = "$root" ] && break
         w="$parent"
     done
-    xwininfo -id "$w" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+    xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
         /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} /Border width:/ {b=$3}
         END {print x, y, w + 2 * b, h + 2 * b}'
 }
