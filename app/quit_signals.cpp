@@ -42,7 +42,14 @@ QuitSignals::QuitSignals(std::function<void()> onSignal, QObject* parent)
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+    for (int signal : kSignals) {
+        // A signal ignored from the start stays ignored: nohup ignores SIGHUP, a shell
+        // without job control SIGINT for the jobs it starts in the background.
+        struct sigaction inherited = {};
+        if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+        ::sigaction(signal, &action, nullptr);
+        handled_.push_back(signal);
+    }
 }
 
 QuitSignals::~QuitSignals()
@@ -51,7 +58,7 @@ QuitSignals::~QuitSignals()
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    for (int signal : kSignals) ::sigaction(signal, &action, nullptr);
+    for (int signal : handled_) ::sigaction(signal, &action, nullptr);
     delete notifier_;
     notifier_ = nullptr;
     ::close(readEnd);

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <functional>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -10,8 +11,9 @@ namespace led {
 // Turns SIGTERM, SIGINT and SIGHUP into a call of `onSignal` on the thread that owns this
 // object, from its event loop. The signal handler only writes one byte into a socket pair
 // (async-signal-safe); a QSocketNotifier reads it. A signal that arrives before the event
-// loop runs is handled once it does. One instance per process; the default actions come
-// back when it is destroyed.
+// loop runs is handled once it does. A signal that was ignored when the program started
+// (nohup, a background job of a shell without job control) stays ignored. One instance
+// per process; the default actions come back when it is destroyed.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
@@ -30,6 +32,7 @@ private:
 
     std::function<void()> onSignal_;
     QSocketNotifier* notifier_ = nullptr;
+    std::vector<int> handled_;
 };
 
 }  // namespace led

@@ -4,6 +4,9 @@
 # SIGHUP closing the window with status 0.
 #   start_and_signals_test.sh path/to/led-matrix
 set -uo pipefail
+# Job control, so that the program started in the background below does not inherit an
+# ignored SIGINT from this shell.
+set -m
 program="$1"
 failures=0
 # A sanitized build keeps its sanitizer settings in the otherwise empty environments below.
@@ -92,6 +95,23 @@ expect_signal_closes() {
 }
 
 for signal in TERM INT HUP; do expect_signal_closes "$signal"; done
+
+# Started through nohup, SIGHUP stays ignored; SIGTERM still closes the window.
+nohup_keeps_running() {
+    env -i "${keep[@]}" QT_QPA_PLATFORM=offscreen HOME="${HOME:-/tmp}" XDG_RUNTIME_DIR="$(mktemp -d)" \
+        nohup "$program" >/dev/null 2>&1 &
+    local pid=$!
+    if ! wait_until_caught "$pid" "$(kill -l TERM)"; then
+        fail "nohup: the program does not catch SIGTERM"; kill -KILL "$pid"; wait "$pid" 2>/dev/null; return
+    fi
+    local ignored; ignored=$(awk '/^SigIgn:/ {print $2}' "/proc/$pid/status")
+    local ok=true
+    if ! (( (16#$ignored >> ($(kill -l HUP) - 1)) & 1 )); then fail "nohup: SIGHUP no longer ignored"; ok=false; fi
+    kill -TERM "$pid"; wait "$pid"; local status=$?
+    if [ "$status" -ne 0 ]; then fail "nohup: status $status after SIGTERM"
+    elif $ok; then pass "nohup: SIGHUP ignored, SIGTERM status 0"; fi
+}
+nohup_keeps_running
 
 [ "$failures" -eq 0 ] || { echo "$failures check(s) failed"; exit 1; }
 echo "all checks passed"
