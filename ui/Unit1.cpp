@@ -272,7 +272,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
-    const led::BusyCursor busy(Memo2->document()->characterCount());
+    const led::BusyCursor busy(qsizetype(Memo2->text().size()));
     {
         FocusFollows focus(BitBtn2, BitBtn4);
         BitBtn2->setEnabled(false);

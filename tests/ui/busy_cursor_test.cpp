@@ -1,9 +1,12 @@
-// The busy cursor during long clicks: clean and generate show Qt::WaitCursor while they
-// work on a long text, nothing for a short one, and no override cursor is left afterwards.
+// The busy cursor during long work: clean, generate and a paste into Memo1 show
+// Qt::WaitCursor while they work on a long text, nothing for a short one, and no override
+// cursor is left afterwards.
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QTest>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <memory>
 #include <string>
@@ -11,12 +14,13 @@
 
 #include "toolkit/busy_cursor.h"
 #include "toolkit/memo.h"
+#include "toolkit/text_view.h"
 #include "ui/Unit1.h"
 #include "window_test_support.h"
 
 namespace {
 
-enum class Click { Clean, Generate };
+enum class Click { Clean, Generate, Paste };
 
 // What the cursor was at each moment the watched widget changed during the click.
 class CursorWatch : public QObject {
@@ -80,6 +84,25 @@ private slots:
         QTest::newRow("generate, sample-sized text") << Click::Generate << qsizetype(200) << false;
         QTest::newRow("generate, just below the threshold") << Click::Generate << at - 1 << false;
         QTest::newRow("generate, a megabyte") << Click::Generate << qsizetype(1 << 20) << true;
+        QTest::newRow("paste, sample-sized text") << Click::Paste << qsizetype(200) << false;
+        QTest::newRow("paste, just below the threshold") << Click::Paste << at - 1 << false;
+        QTest::newRow("paste, at the threshold") << Click::Paste << at << true;
+    }
+
+    // Ctrl+V into Memo1 from the clipboard (in-process on the offscreen platform); the memo
+    // is watched while the pasted text arrives.
+    void duringPaste(qsizetype characters, bool busy)
+    {
+        form->Memo1->clear();
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(Words(characters)));
+        CursorWatch watch(form->Memo1);
+        connect(form->Memo1->document(), &QTextDocument::contentsChange, &watch, [&watch] { watch.Record(); });
+        form->Memo1->setFocus();
+        QTest::keyClick(form->Memo1, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(form->Memo1->document()->characterCount(), characters + 1);
+        QVERIFY(!watch.shapes.empty());
+        for (int shape : watch.shapes) QCOMPARE(shape, busy ? int(Qt::WaitCursor) : -1);
+        QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 
     void duringClick()
@@ -87,25 +110,29 @@ private slots:
         QFETCH(Click, click);
         QFETCH(qsizetype, characters);
         QFETCH(bool, busy);
+        if (click == Click::Paste) return duringPaste(characters, busy);
         // The document counts one character more than the text: its final paragraph end.
         form->Memo1->setText(Words(characters - 1));
         QCOMPARE(form->Memo1->document()->characterCount(), characters);
         if (click == Click::Generate) {
             form->BitBtn1->click();
-            QCOMPARE(form->Memo2->document()->characterCount(), characters);
+            // Memo2 holds the cleaned text itself, without a final paragraph end.
+            QCOMPARE(qsizetype(form->Memo2->text().size()), characters - 1);
         }
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-        // Clean is watched when it enables generate and when it writes Memo2; generate
-        // when it enables transfer.
+        // Clean is watched when it enables generate and when the text it wrote into Memo2
+        // changes Memo2's scroll range; generate when it enables transfer.
         QPushButton* step = click == Click::Clean ? form->BitBtn1 : form->BitBtn2;
         CursorWatch watch(click == Click::Clean ? static_cast<QWidget*>(form->BitBtn2) : form->BitBtn4);
         if (click == Click::Clean)
-            connect(form->Memo2->document(), &QTextDocument::contentsChange, &watch, [&watch] { watch.Record(); });
+            connect(form->Memo2->verticalScrollBar(), &QScrollBar::rangeChanged, &watch, [&watch] { watch.Record(); });
         step->click();
 
         QVERIFY(!watch.shapes.empty());
         for (int shape : watch.shapes) QCOMPARE(shape, busy ? int(Qt::WaitCursor) : -1);
+        // A long text reached Memo2 while the cursor was busy, not only the button switch.
+        if (click == Click::Clean && characters > 10000) QVERIFY(watch.shapes.size() > 1);
         QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     }
 };
