@@ -24,11 +24,7 @@ export HOME="$work/home"; mkdir "$HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 title='^35-DOT LED-Lauflicht-Matrix$'
 xvfb_pid="" wm_pid="" app_pid="" helper_pids=()
-failures=0 passes=0 known=0 fail_label=FAIL
-# Cases that fail on a known fault whose fix is on its way: reported, not counted. The
-# pastes without a clipboard owner crash in Qt's own paste (SIGSEGV) until the memo pastes
-# the text itself.
-known_failing='clipboard owner|without a selection|then quits|was killed'
+failures=0 passes=0
 
 
 # Places of the controls in the client area, from the real window's layout.
@@ -36,7 +32,7 @@ declare -A place_x place_y
 while read -r name x y; do place_x[$name]=$x; place_y[$name]=$y; done < <("$probe" places 2>/dev/null)
 
 log() { printf '    %s\n' "$*"; }
-fail() { echo "$fail_label: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
+fail() { echo "FAIL: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
 
 # Polls a command until it succeeds; status 1 after `seconds`.
 wait_for() {
@@ -179,26 +175,12 @@ memo1_text() {
 run_case() {
     case_name="$1"; wm="$2"; shift 2
     [[ -z "${LED_X11_ONLY:-}" || "$case_name" =~ $LED_X11_ONLY ]] || return 0
-    case_failed=false fail_label=FAIL
-    [[ -n "$known_failing" && "$case_name" =~ $known_failing ]] && fail_label="known failure"
-    local failures_before=$failures
+    case_failed=false
     start_x; start_wm "$wm"
     local started; started=$(date +%s%N)
     "$@"
     stop_all
-    failures_in_case=$((failures - failures_before))
     local took=$(( ($(date +%s%N) - started) / 1000000 ))
-    if [[ -n "$known_failing" && "$case_name" =~ $known_failing ]]; then
-        # Counted apart until the fix is in; the line says which way it went.
-        if $case_failed; then
-            failures=$((failures - failures_in_case)); known=$((known + 1))
-            echo "KNOWN FAILURE (expected until the memo paste fix is merged): $case_name"
-        else
-            passes=$((passes + 1))
-            echo "ok: $case_name (${took} ms) -- PASSES NOW: remove it from known_failing in $0"
-        fi
-        return
-    fi
     if ! $case_failed; then passes=$((passes + 1)); echo "ok: $case_name (${took} ms)"; fi
 }
 
@@ -364,5 +346,5 @@ if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi
 
-echo "$passes passed, $failures failed, $known known failures"
+echo "$passes passed, $failures failed"
 [ "$failures" -eq 0 ]
