@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up everything that is missing, builds and runs the whole test suite headless, then
-# the same suite under ASan, LeakSanitizer and UBSan, then bounded fuzzing runs of the
-# text pipeline and of the memo, then builds the Debian package and checks it. Every stage
-# runs; the script fails when any of them failed.
+# the same suite under ASan, LeakSanitizer and UBSan, then the program on a real X server,
+# then bounded fuzzing runs of the text pipeline and of the memo, then builds the Debian
+# package and checks it. Every stage runs; the script fails when any of them failed.
 #   ./test.sh           all stages
 #   ./test.sh --quick   the normal test suite only
 set -euo pipefail
@@ -61,12 +61,19 @@ if ! $quick; then
     bash "$here/scripts/sanitized_tests.sh" || status=$?
     finish "sanitized test suite" "$status" "$started"
 
-    header "Stage 3: fuzzing the text pipeline and the memo (build-fuzz)"
+    header "Stage 3: the program on a real X server (Xvfb, openbox, twm)"
+    started=$(date +%s); status=0
+    sanitized=""
+    [ -x "$here/build-asan/app/led-matrix" ] && sanitized="$here/build-asan"
+    bash "$here/scripts/x11_tests.sh" "$here/build-test" $sanitized || status=$?
+    finish "real X server" "$status" "$started"
+
+    header "Stage 4: fuzzing the text pipeline and the memo (build-fuzz)"
     started=$(date +%s); status=0
     bash "$here/scripts/fuzz.sh" || status=$?
     finish "fuzzing" "$status" "$started"
 
-    header "Stage 4: Debian package (build-package)"
+    header "Stage 5: Debian package (build-package)"
     started=$(date +%s); status=0
     debian_package || status=$?
     finish "Debian package" "$status" "$started"

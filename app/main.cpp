@@ -1,17 +1,28 @@
 #include <QApplication>
 #include <QIcon>
+#include <memory>
 
+#include "app/display_check.h"
+#include "app/quit_signals.h"
+#include "app/window_gone_watch.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    const std::unique_ptr<QApplication> app(led::CreateApplicationOrExit(argc, argv));
     QApplication::setApplicationName(QStringLiteral("led-matrix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/led-matrix.png")));
-    led::InstallGermanQtStrings(app);
+    led::InstallGermanQtStrings(*app);
 
     TForm1 Form1;
+    // SIGTERM at logout, Ctrl+C in a terminal and a closed terminal close the window as its
+    // close button does, so the program ends normally with status 0.
+    led::QuitSignals quitSignals([&Form1] { Form1.close(); });
+    led::WindowGoneWatch windowGone(&Form1);
+    app->installNativeEventFilter(&windowGone);
     Form1.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    app->removeNativeEventFilter(&windowGone);
+    return status;
 }

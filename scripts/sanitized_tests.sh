@@ -13,10 +13,5 @@ configure_and_build "$build" -DCMAKE_CXX_COMPILER=g++ -DLED_SANITIZE=address,und
     -DLED_BUILD_TESTS=ON -DLED_BUILD_BENCH=OFF -DLED_WERROR=ON
 
 export QT_QPA_PLATFORM=offscreen
-# A report ends the program with a non-zero status (plain exit, so that Qt Test's crash
-# handler stays out of the way). Leaks are checked when each test program exits; stack
-# use after return catches callbacks that outlive the test function they point into.
-export ASAN_OPTIONS="halt_on_error=1:exitcode=1:detect_leaks=1:print_stacktrace=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
-export LSAN_OPTIONS="exitcode=1:print_suppressions=0"
-export UBSAN_OPTIONS="halt_on_error=1:exitcode=1:print_stacktrace=1"
+source "$here/scripts/sanitizer_options.sh"
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)"

@@ -10,12 +10,14 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 # test.sh (and the scripts it calls) installs both lists.
 #   run_packages:  build the program and run it: toolchain, CMake, Ninja, Qt 6 Widgets with
 #                  its German strings, the fonts the window is designed with (metric twins),
-#                  Qt's Wayland platform plugin.
+#                  Qt's Wayland platform plugin, the X11 protocol headers.
 #   test_packages: test, benchmark, fuzz, take screenshots, check and build the .deb.
 run_packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-wayland
     fonts-liberation fonts-dejavu-core fontconfig
+    # X11 protocol headers for the watch on the main window's native window
+    libxcb1-dev
 )
 test_packages=(
     # unit tests and benchmarks

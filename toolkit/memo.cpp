@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
 
 namespace led {
@@ -209,6 +210,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
     if (source == nullptr || isReadOnly() || !OffersText(*source)) return;
     const QString text = source->text();
     if (text.isEmpty()) return;
+    const BusyCursor busy(text.size());
     if (!wrapAnywhere_ && LongestUnbreakableRun(text) > kLongRun) setWrapAnywhere(true);
     QTextCursor cursor = textCursor();
     arrivingPlain_ = !NeedsShaping(text);

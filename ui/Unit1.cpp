@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QPalette>
 #include <QShowEvent>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "conversion/input_cleaning.h"
@@ -12,6 +13,7 @@
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
+#include "toolkit/busy_cursor.h"
 #include "toolkit/default_button.h"
 #include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
@@ -168,18 +170,42 @@ void TForm1::UpdateLampDescription(int firstColumn)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (frameFitted_) return;
-    frameFitted_ = true;
-    // The designed size is the outer size. Once a window manager has given the window its
-    // frame, shrink the client area by the frame so that the outer size matches, never
-    // below what Panel1 needs.
-    QTimer::singleShot(0, this, [this] {
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() <= 0 && frame.height() <= 0) return;
-        const QSize client = (DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize);
-        resize(client);
-        move(DesignedFrameGeometry.topLeft());
+    if (frameFit_ != FrameFit::NotShown) return;
+    frameFit_ = FrameFit::Waiting;
+    // A window manager frames the window some time after it is shown: it reparents it and
+    // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, Qt measures the
+    // frame window it was put into. Either moves the client area, so the fitting waits for
+    // the moves and resizes that follow; the frame may also be known at once.
+    QTimer::singleShot(0, this, &TForm1::FitFrame);
+    // Without a window manager there is no frame to wait for: the client area is the outer
+    // size. A late frame must not make the window jump once the user works with it.
+    QTimer::singleShot(3000, this, [this] {
+        if (frameFit_ == FrameFit::Waiting) frameFit_ = FrameFit::Done;
     });
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    FitFrame();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    FitFrame();
+}
+
+void TForm1::FitFrame()
+{
+    if (frameFit_ != FrameFit::Waiting) return;
+    // The designed size is the outer size: shrink the client area by the frame so that the
+    // outer size matches, never below what Panel1 needs, and put the frame where designed.
+    const QSize frame = frameGeometry().size() - size();
+    if (frame.width() <= 0 && frame.height() <= 0) return;
+    frameFit_ = FrameFit::Done;
+    resize((DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize));
+    move(DesignedFrameGeometry.topLeft());
 }
 
 void TForm1::ConnectHandlers()
@@ -230,6 +256,8 @@ private:
 
 void TForm1::BitBtn1Click()
 {
+    // A long text takes a while to read, clean and show: the cursor says so meanwhile.
+    const led::BusyCursor busy(Memo1->document()->characterCount());
     {
         FocusFollows focus(BitBtn1, BitBtn2);
         BitBtn1->setEnabled(false);
@@ -249,6 +277,7 @@ void TForm1::BitBtn1Click()
 
 void TForm1::BitBtn2Click()
 {
+    const led::BusyCursor busy(qsizetype(Memo2->text().size()));
     {
         FocusFollows focus(BitBtn2, BitBtn4);
         BitBtn2->setEnabled(false);

@@ -87,11 +87,14 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyDesignLook();
     void NameControlsForScreenReaders();
     void ConnectHandlers();
+    void FitFrame();
 
     void StartRunningLight();
     void StopRunningLight();
@@ -103,7 +106,9 @@ private:
     std::string runningLightShown_;      // characters in view at the last step
     std::string runningLightDescribed_;  // characters the lamp grid's description names
     QRgb runningLightDescribedColor_ = 0;
-    bool frameFitted_ = false;
+    // The outer size is fitted once, as soon as a window manager has framed the window.
+    enum class FrameFit { NotShown, Waiting, Done };
+    FrameFit frameFit_ = FrameFit::NotShown;
 };
 
 // The window's outer geometry as designed: left, top, width and height of the frame.

@@ -1,0 +1,350 @@
+#!/usr/bin/env bash
+# The program on a real X server: every case starts its own Xvfb (display number chosen by
+# Xvfb itself), with openbox or twm where the case needs a window manager, drives the program
+# with real input events (xdotool) and checks how it ends, what it pasted, where its frame
+# is and what its lamps show on a screenshot.
+#   scripts/x11_tests.sh [build-dir] [sanitized-build-dir]
+# build-dir defaults to build-test; with a sanitized build dir, its program is also run once.
+# LED_X11_ONLY=REGEX runs the cases whose names match; LED_X11_TRACE=1 traces every step.
+set -uo pipefail
+[ -n "${LED_X11_TRACE:-}" ] && { PS4='+ $(date +%s.%N | cut -c7-14) '; set -x; }
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$here/build-test}"
+sanitized="${2:-}"
+program="$build/app/led-matrix"
+probe="$build/tests/x11/window_probe"
+for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
+done
+[ -x "$program" ] && [ -x "$probe" ] || { echo "build $build first (program and tests/x11/window_probe)"; exit 1; }
+
+work="$(mktemp -d)"
+export XDG_RUNTIME_DIR="$work/runtime"; mkdir -m 700 "$XDG_RUNTIME_DIR"
+export HOME="$work/home"; mkdir "$HOME"
+unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+title='^35-DOT LED-Lauflicht-Matrix$'
+xvfb_pid="" wm_pid="" app_pid="" helper_pids=()
+failures=0 passes=0
+
+
+# Places of the controls in the client area, from the real window's layout.
+declare -A place_x place_y
+while read -r name x y; do place_x[$name]=$x; place_y[$name]=$y; done < <("$probe" places 2>/dev/null)
+
+log() { printf '    %s\n' "$*"; }
+fail() { echo "FAIL: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
+
+# Polls a command until it succeeds; status 1 after `seconds`.
+wait_for() {
+    local seconds="$1"; shift
+    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
+    until "$@" >/dev/null 2>&1; do
+        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
+        sleep 0.05
+    done
+}
+
+start_x() {
+    exec {fd}<> <(:)
+    local out="$work/displayfd"
+    : >"$out"
+    Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$out" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    wait_for 20 grep -q '^[0-9]' "$out" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+    export DISPLAY=":$(head -n1 "$out")"
+    exec {fd}>&-
+}
+
+root_has_children() { xwininfo -root -children | grep -Eq '^ +[1-9][0-9]* child'; }
+
+start_wm() {
+    case "$1" in
+        none) ;;
+        openbox)
+            openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$!
+            wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ;;
+        twm)
+            # twm publishes no _NET_FRAME_EXTENTS (no EWMH at all). It is ready once it has
+            # made its own windows (menus, icon manager) on the fresh screen.
+            twm >"$work/wm.log" 2>&1 & wm_pid=$!
+            wait_for 20 root_has_children ;;
+    esac
+}
+
+stop_all() {
+    local pid
+    for pid in "$app_pid" "${helper_pids[@]}" "$wm_pid" "$xvfb_pid"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
+    done
+    app_pid="" wm_pid="" xvfb_pid="" helper_pids=()
+}
+trap 'stop_all; rm -rf "$work"' EXIT
+
+# Starts the program and waits for its window to be shown: sets app_pid and win.
+start_app() {
+    "$program" >"$work/app.out" 2>"$work/app.err" &
+    wait_for_window "$!"
+}
+
+# Waits for the window of the program with the given process id: sets app_pid and win.
+wait_for_window() {
+    app_pid="$1"
+    win=""
+    local i
+    for i in $(seq 1 400); do
+        win="$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1)"
+        [ -n "$win" ] && break
+        kill -0 "$app_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [ -n "$win" ] || { fail "no window appeared"; return 1; }
+    # Under a window manager the window is ready once it is framed and fitted.
+    [ "$wm" = none ] || wait_for 10 outer_is "$designed_outer" || true
+}
+outer_is() { [ "$(outer_geometry "$win")" = "$1" ]; }
+designed_outer="209 194 1441 532"
+
+app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
+
+# Waits for the program to end and sets exit_status (124 if it had to be killed).
+wait_exit() {
+    local seconds="${1:-15}"
+    if ! wait_for "$seconds" app_gone; then
+        kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""
+        exit_status=124; return
+    fi
+    wait "$app_pid"; exit_status=$?
+    app_pid=""
+}
+
+expect_exit() {
+    local expected="$1"
+    wait_exit "${2:-15}"
+    if [ "$exit_status" != "$expected" ]; then
+        fail "exit status $exit_status, expected $expected"
+        [ -s "$work/app.err" ] && sed 's/^/    stderr: /' "$work/app.err" | head -20
+    fi
+}
+
+# Client area of the window on the screen: "x y width height".
+client_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print x, y, w, h}'
+}
+
+# Outer geometry of the window: its top-level frame (the ancestor just below the root, or the
+# window itself without a window manager) with its border, "x y width height"; like X11's own
+# geometry, x and y are the outer corner of the border (xwininfo reports them so).
+outer_geometry() {
+    local w="$1" parent root
+    while :; do
+        parent="$(xwininfo -children -id "$w" 2>/dev/null | awk '/Parent window id/ {print $4}')"
+        root="$(xwininfo -children -id "$w" 2>/dev/null | awk '/Root window id/ {print $4}')"
+        [ "$parent" = "$root" ] && break
+        w="$parent"
+    done
+    xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+        /^ *Width:/ {w=$2} /^ *Height:/ {h=$2} /Border width:/ {b=$3}
+        END {print x, y, w + 2 * b, h + 2 * b}'
+}
+
+click_at() {
+    local name="$1" button="${2:-1}" cx cy cw ch
+    read -r cx cy cw ch < <(client_geometry "$win")
+    xdotool mousemove $((cx + place_x[$name])) $((cy + place_y[$name])) click "$button"
+}
+
+focus_window() {
+    if [ "$wm" = openbox ]; then
+        timeout 10 xdotool windowactivate --sync "$win"
+    else
+        # Without a window manager (and with twm, which does not take EWMH requests) the
+        # program takes the focus itself, as it does when the user clicks into it.
+        timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
+    fi
+}
+
+# The text of Memo1, read through the clipboard: select all, copy, read the copy.
+memo1_text() {
+    click_at Memo1
+    xdotool key ctrl+a ctrl+c
+    timeout 10 xclip -o -selection clipboard 2>/dev/null
+}
+
+run_case() {
+    case_name="$1"; wm="$2"; shift 2
+    [[ -z "${LED_X11_ONLY:-}" || "$case_name" =~ $LED_X11_ONLY ]] || return 0
+    case_failed=false
+    start_x; start_wm "$wm"
+    local started; started=$(date +%s%N)
+    "$@"
+    stop_all
+    local took=$(( ($(date +%s%N) - started) / 1000000 ))
+    if ! $case_failed; then passes=$((passes + 1)); echo "ok: $case_name (${took} ms)"; fi
+}
+
+# --- the cases -------------------------------------------------------------------------
+
+# A paste while nobody owns the clipboard or the primary selection inserts nothing.
+paste_without_owner() {
+    local keys="$1"
+    start_app || return
+    focus_window
+    click_at Memo1
+    if [ "$keys" = "middle-click" ]; then click_at Memo1 2; else xdotool key "$keys"; fi
+    # Still alive and answering: the close key ends it normally.
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Another program copies a text, serves the paste and quits: the text is pasted, and a paste
+# after it has gone inserts nothing.
+paste_from_program_that_quits() {
+    start_app || return
+    focus_window
+    # -loops 1: it quits by itself once it has handed the text over (xclip does not count
+    # requests for the list of formats, such as the readiness check below).
+    printf 'Hallo Welt' | xclip -selection clipboard -i -quiet -loops 1 >/dev/null 2>&1 &
+    local copier=$!
+    helper_pids+=("$copier")
+    owned() { [ -n "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)" ]; }
+    wait_for 10 owned || { fail "xclip does not own the clipboard"; return; }
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    copier_gone() { ! kill -0 "$copier" 2>/dev/null; }
+    wait_for 5 copier_gone || log "xclip was asked fewer times than expected; stopped now"
+    kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
+    xdotool key ctrl+v
+    local text; text="$(memo1_text)"
+    [ "$text" = "Hallo Welt" ] || fail "Memo1 holds '$text', expected 'Hallo Welt'"
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Another program copies a text and is killed before the paste: nothing is pasted.
+paste_after_program_was_killed() {
+    start_app || return
+    focus_window
+    printf 'Hallo Welt' | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    local copier=$!
+    owned() { [ -n "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null)" ]; }
+    wait_for 10 owned || { fail "xclip does not own the clipboard"; kill "$copier"; return; }
+    kill -KILL "$copier"; wait "$copier" 2>/dev/null
+    click_at Memo1
+    xdotool key ctrl+a BackSpace ctrl+v
+    local text; text="$(memo1_text)"
+    [ -z "$text" ] || fail "Memo1 holds '$text', expected nothing"
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Alt+F4 asks openbox to close the window: WM_DELETE_WINDOW, then a normal end.
+close_through_window_manager() {
+    start_app || return
+    focus_window
+    xdotool key alt+F4
+    expect_exit 0
+}
+
+# With the "Achtung" box open, Alt+F4 closes the box first, then the window.
+close_through_window_manager_with_box() {
+    start_app || return
+    focus_window
+    click_at Button2
+    click_at BitBtn1
+    local box
+    box="$(timeout 10 xdotool search --sync --onlyvisible --name '^Achtung$' | head -n1)"
+    [ -n "$box" ] || { fail "the Achtung box did not open"; return; }
+    timeout 10 xdotool windowactivate --sync "$box"
+    xdotool key alt+F4
+    box_gone() { ! xdotool search --onlyvisible --name '^Achtung$'; }
+    wait_for 10 box_gone || fail "the box did not close"
+    kill -0 "$app_pid" 2>/dev/null || fail "the program ended with the box"
+    focus_window
+    xdotool key alt+F4
+    expect_exit 0
+}
+
+# SIGTERM while the box is open closes both; status 0.
+terminate_with_box() {
+    start_app || return
+    focus_window
+    click_at Button2
+    click_at BitBtn1
+    timeout 10 xdotool search --sync --onlyvisible --name '^Achtung$' >/dev/null || { fail "no Achtung box"; return; }
+    kill -TERM "$app_pid"
+    expect_exit 0
+}
+
+# The outer size and place are as designed: 1441 x 532 at 209, 194 (the client area itself
+# without a window manager).
+designed_outer_geometry() {
+    start_app || return
+    local expected="$designed_outer"
+    if ! wait_for 10 outer_is "$expected"; then
+        fail "outer geometry (x y w h) $(outer_geometry "$win"), expected $expected; client $(client_geometry "$win")"
+    fi
+    log "outer $(outer_geometry "$win"), client $(client_geometry "$win"), extents: $(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
+    # The client area still holds Panel1 with its margin.
+    local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
+    [ "$cw" -ge 1417 ] && [ "$ch" -ge 489 ] || fail "client area $cw x $ch too small for Panel1"
+    focus_window
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Another program destroys the window (XDestroyWindow): the program ends with status 0.
+destroyed_from_outside() {
+    start_app || return
+    xdotool windowclose "$win"
+    expect_exit 0
+}
+
+# Enter three times from start-up: clean, generate, transfer; the lamps on the screen show
+# the sample text.
+road_by_enter() {
+    start_app || return
+    focus_window
+    xdotool key Return Return Return
+    local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
+    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" >"$work/lamps.txt" 2>&1; }
+    if ! wait_for 15 shot; then
+        fail "the lamps do not show the sample text; seen:"; sed 's/^/    /' "$work/lamps.txt"
+    fi
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# The sanitized program starts, runs the road and ends with status 0: no leak report.
+sanitized_run() {
+    (source "$here/scripts/sanitizer_options.sh"; exec "$sanitized/app/led-matrix") >"$work/app.out" 2>"$work/app.err" &
+    wait_for_window "$!" || return
+    focus_window
+    xdotool key Return Return Return
+    xdotool key alt+c
+    expect_exit 0 60
+    if grep -q 'Sanitizer' "$work/app.err"; then fail "sanitizer report:"; sed 's/^/    /' "$work/app.err" | head -40; fi
+}
+
+run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
+run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
+run_case "middle click without a selection"               none    paste_without_owner middle-click
+run_case "paste from a program that then quits"          none    paste_from_program_that_quits
+run_case "paste after the copying program was killed"     none    paste_after_program_was_killed
+run_case "Alt+F4 through openbox"                         openbox close_through_window_manager
+run_case "Alt+F4 through openbox with the box open"       openbox close_through_window_manager_with_box
+run_case "SIGTERM with the box open"                      openbox terminate_with_box
+run_case "designed outer geometry, no window manager"     none    designed_outer_geometry
+run_case "designed outer geometry under openbox"          openbox designed_outer_geometry
+run_case "designed outer geometry under twm (no extents)" twm     designed_outer_geometry
+run_case "window destroyed from outside"                  none    destroyed_from_outside
+run_case "window destroyed from outside under openbox"    openbox destroyed_from_outside
+run_case "the road by Enter, lamps on the screen"         none    road_by_enter
+run_case "the road by Enter under openbox"                openbox road_by_enter
+if [ -n "$sanitized" ]; then
+    run_case "sanitized program under openbox"            openbox sanitized_run
+fi
+
+echo "$passes passed, $failures failed"
+[ "$failures" -eq 0 ]

@@ -1,0 +1,94 @@
+// Helper of the real-X test stage (scripts/x11_tests.sh): where the controls of the main
+// window are, and what its lamps show on a screenshot.
+//
+//   window_probe places
+//       one "name x y" line per control the stage clicks: its centre, in pixels from the
+//       top-left corner of the window's client area
+//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y
+//       reads the 7 x 102 lamps from a screenshot of the screen whose client area starts at
+//       (CLIENT_X, CLIENT_Y) and compares them with the road's result for the window's
+//       sample text: lamps lit in red where the row patterns hold "1", silver elsewhere.
+//       Prints the rows as seen ('1' red, '0' silver, '?' anything else) and exits 0 when
+//       they match.
+//
+// The layout and the sample text come from the real window, created on Qt's offscreen
+// platform; the expected lamps from the text pipeline.
+
+#include <QApplication>
+#include <QImage>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "conversion/input_cleaning.h"
+#include "conversion/row_patterns.h"
+#include "panel/colors.h"
+#include "panel/lamp_grid.h"
+#include "toolkit/memo.h"
+#include "ui/Unit1.h"
+
+namespace {
+
+QPoint CentreInClient(const TForm1& form, const QWidget* widget)
+{
+    return widget->mapTo(&form, widget->rect().center());
+}
+
+int Places(const TForm1& form)
+{
+    QTextStream out(stdout);
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{
+             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3}) {
+        const QPoint p = CentreInClient(form, widget);
+        out << widget->objectName() << ' ' << p.x() << ' ' << p.y() << '\n';
+    }
+    return 0;
+}
+
+int Lamps(const TForm1& form, const QString& path, int clientX, int clientY)
+{
+    const QImage shot(path);
+    if (shot.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return 2;
+    }
+    const led::RowPatterns rows = led::BuildRowPatterns(led::CleanInputText(form.Memo1->text()));
+    const QPoint grid = form.GroupBox2->mapTo(&form, QPoint(0, 0));
+    bool same = true;
+    int lit = 0;
+    for (int r = 1; r <= led::LampGridWidget::Rows; ++r) {
+        std::string seen;
+        for (int c = 1; c <= led::LampGridWidget::Columns; ++c) {
+            const QPoint centre = grid + led::LampGridWidget::lampRect(r, c).center() + QPoint(clientX, clientY);
+            const QRgb pixel = shot.pixel(centre) & 0xFFFFFFu;
+            const char shown = pixel == (led::clRed & 0xFFFFFFu) ? '1' : pixel == (led::clSilver & 0xFFFFFFu) ? '0' : '?';
+            const std::string& row = rows[r - 1];
+            const char expected = c <= static_cast<int>(row.size()) && row[c - 1] == '1' ? '1' : '0';
+            seen += shown;
+            same = same && shown == expected;
+            lit += expected == '1';
+        }
+        std::printf("%s\n", seen.c_str());
+    }
+    if (lit == 0) {
+        std::fprintf(stderr, "the sample text lights no lamp; the check would prove nothing\n");
+        return 2;
+    }
+    return same ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TForm1 form;
+    const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command == QLatin1String("places") && argc == 2) return Places(form);
+    if (command == QLatin1String("lamps") && argc == 5)
+        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    std::fprintf(stderr, "usage: %s places | lamps SCREENSHOT CLIENT_X CLIENT_Y\n", argv[0]);
+    return 64;
+}
