@@ -2,7 +2,8 @@
 # Sets up everything that is missing, builds and runs the whole test suite headless, then
 # the same suite under ASan, LeakSanitizer and UBSan, then the program on a real X server,
 # then bounded fuzzing runs of the text pipeline and of the memo, then builds the Debian
-# package and checks it. Every stage runs; the script fails when any of them failed.
+# package and checks it, then runs the program on a Wayland compositor. Every stage runs;
+# the script fails when any of them failed.
 #   ./test.sh           all stages
 #   ./test.sh --quick   the normal test suite only
 set -euo pipefail
@@ -77,6 +78,11 @@ if ! $quick; then
     started=$(date +%s); status=0
     debian_package || status=$?
     finish "Debian package" "$status" "$started"
+
+    header "Stage 6: the program on a Wayland compositor (weston, build-test)"
+    started=$(date +%s); status=0
+    bash "$here/scripts/wayland_tests.sh" "$here/build-test/app/led-matrix" || status=$?
+    finish "Wayland checks" "$status" "$started"
 fi
 
 if [ "${#failed[@]}" -ne 0 ]; then

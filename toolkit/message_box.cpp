@@ -43,9 +43,13 @@ void RestoreTopMosts(const QList<QPointer<QWidget>>& lowered)
 void ShowMessageBox(QWidget* owner, const QString& title, const QString& text)
 {
     const QList<QPointer<QWidget>> lowered = NormalizeTopMosts();
+    // The owner's window is the box's parent, which makes the box a dialog with that window
+    // as its transient parent on every platform: centred over it on X11, a child toplevel of
+    // it on Wayland, placed by the compositor.
+    QWidget* parent = owner != nullptr ? owner->window() : QApplication::activeWindow();
     // On the heap and watched: should the owner be destroyed while the box waits, the box
     // goes with it and must not be deleted a second time here.
-    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, owner);
+    QPointer<QMessageBox> box = new QMessageBox(QMessageBox::NoIcon, title, text, QMessageBox::Ok, parent);
     // A plain OK button, whatever icons the platform's theme puts on dialog buttons.
     box->button(QMessageBox::Ok)->setIcon(QIcon());
     box->exec();

@@ -19,6 +19,7 @@
 #include "toolkit/memo.h"
 #include "toolkit/message_box.h"
 #include "toolkit/text_view.h"
+#include "toolkit/window_position.h"
 
 std::string CleanText;
 std::string MatrixSource;
@@ -102,8 +103,9 @@ TForm1::~TForm1()
 void TForm1::ApplyDesignLook()
 {
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
-    // The form description gives the client size; place the frame where it was designed.
-    move(DesignedFrameGeometry.topLeft());
+    // The form description gives the client size; place the frame where it was designed,
+    // where the platform lets programs place their windows (not on Wayland).
+    led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
     resize(DesignedFrameGeometry.size());
 
     BitBtn1->setKind(led::BitBtnKind::OK);
@@ -205,7 +207,7 @@ void TForm1::FitFrame()
     if (frame.width() <= 0 && frame.height() <= 0) return;
     frameFit_ = FrameFit::Done;
     resize((DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize));
-    move(DesignedFrameGeometry.topLeft());
+    led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
 }
 
 void TForm1::ConnectHandlers()

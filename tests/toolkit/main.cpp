@@ -8,7 +8,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     int failed = 0;
     for (auto* run : {RunCp1252Tests, RunMemoTests, RunTextViewTests, RunBitButtonTests, RunDefaultButtonTests,
-                      RunUpDownTests, RunMessageBoxTests, RunTimerTests})
+                      RunUpDownTests, RunMessageBoxTests, RunTimerTests, RunWindowPositionTests})
         failed += run(argc, argv) != 0 ? 1 : 0;
     return failed;
 }

@@ -3,6 +3,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <cstdlib>
 
 #include "test_suites.h"
 #include "toolkit/message_box.h"
@@ -19,10 +21,28 @@ struct SeenBox {
     bool topMostLowered = false;
 };
 
+// What the box is to the window it belongs to, seen while it is open.
+struct SeenPlacement {
+    bool found = false;
+    QWidget* parent = nullptr;
+    QWindow* transientParent = nullptr;
+    QWindow* ownerHandle = nullptr;
+    Qt::WindowType type = Qt::Widget;
+    Qt::WindowFlags flags;
+    QPoint centre;
+};
+
+enum class Owner { Window, ChildOfWindow, NoneWithWindowActive };
+}  // namespace
+Q_DECLARE_METATYPE(Owner)
+namespace {
+
 class MessageBoxTest : public QObject {
     Q_OBJECT
 private slots:
     void showsTitleTextAndOneButton();
+    void isDialogOfTheOwnersWindow_data();
+    void isDialogOfTheOwnersWindow();
 };
 
 void MessageBoxTest::showsTitleTextAndOneButton()
@@ -66,6 +86,59 @@ void MessageBoxTest::showsTitleTextAndOneButton()
     QVERIFY(topMost.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QVERIFY(topMost.isVisible());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void MessageBoxTest::isDialogOfTheOwnersWindow_data()
+{
+    QTest::addColumn<Owner>("owner");
+    QTest::newRow("owner is the window") << Owner::Window;
+    QTest::newRow("owner is a control in the window") << Owner::ChildOfWindow;
+    QTest::newRow("no owner, the window is active") << Owner::NoneWithWindowActive;
+}
+
+void MessageBoxTest::isDialogOfTheOwnersWindow()
+{
+    QFETCH(Owner, owner);
+    QWidget window;
+    window.setGeometry(100, 80, 500, 360);
+    auto* control = new QWidget(&window);
+    control->setGeometry(10, 10, 50, 20);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    SeenPlacement seen;
+    QTimer::singleShot(50, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        seen.found = true;
+        seen.parent = box->parentWidget();
+        seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+        seen.ownerHandle = window.windowHandle();
+        seen.type = box->windowType();
+        seen.flags = box->windowFlags();
+        seen.centre = box->frameGeometry().center();
+        box->buttons().value(0)->click();
+    });
+    QTimer::singleShot(5000, this, [] {
+        if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+    });
+    QWidget* given = owner == Owner::Window ? &window : owner == Owner::ChildOfWindow ? control : nullptr;
+    led::ShowMessageBox(given, QStringLiteral("Achtung"), QStringLiteral("Die Eingabeseite darf nicht leer sein!"));
+
+    QVERIFY(seen.found);
+    QCOMPARE(seen.parent, &window);
+    QVERIFY(seen.ownerHandle != nullptr);
+    QCOMPARE(seen.transientParent, seen.ownerHandle);
+    QCOMPARE(seen.type, Qt::Dialog);
+    QVERIFY(seen.flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(seen.flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!seen.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!seen.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    // Centred over the window, to the pixel that halving the sizes allows.
+    const QPoint offset = seen.centre - window.frameGeometry().center();
+    QVERIFY2(std::abs(offset.x()) <= 1 && std::abs(offset.y()) <= 1,
+             qPrintable(QStringLiteral("box centre off by %1, %2").arg(offset.x()).arg(offset.y())));
 }
 
 }  // namespace

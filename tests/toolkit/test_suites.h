@@ -9,6 +9,7 @@ int RunMessageBoxTests(int argc, char** argv);
 int RunTextViewTests(int argc, char** argv);
 int RunTimerTests(int argc, char** argv);
 int RunUpDownTests(int argc, char** argv);
+int RunWindowPositionTests(int argc, char** argv);
 
 #include <QByteArray>
 #include <QTest>
