@@ -13,6 +13,8 @@ int main(int argc, char* argv[])
     const std::unique_ptr<QApplication> app(led::CreateApplicationOrExit(argc, argv));
     QApplication::setApplicationName(QStringLiteral("led-matrix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/led-matrix.png")));
+    // Lets a Wayland compositor find the desktop entry, and with it the icon and the name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(LED_APP_ID));
     led::InstallGermanQtStrings(*app);
 
     TForm1 Form1;
