@@ -18,31 +18,9 @@ for tool in Xvfb xdotool import convert gifsicle; do
 done
 
 work="$(mktemp -d)"
-xvfb="" program_pid=""
-cleanup() {
-    [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The X server picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1680x760x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n 1 "$work/display")"
-for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
-
-QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
-program_pid=$!
-window=""
-for _ in $(seq 100); do
-    window="$(xdotool search --name '35-DOT LED-Lauflicht-Matrix' 2>/dev/null | head -n 1)" && [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-sleep 0.5
+source "$here/scripts/xvfb_window.sh"
+trap 'cleanup_program_under_xvfb; rm -rf "$work"' EXIT
+start_program_under_xvfb 1680x760
 
 # Without a window manager the client area sits at the designed 209, 194. In it: the lamps'
 # group box at 16, 336 (1369 x 145), the clock-time scroll bar at 960, 160 (193 x 17).
@@ -70,8 +48,7 @@ while [ $(( ($(date +%s%N) - start) / 1000000 )) -lt $((seconds * 1000)) ]; do
     frames=$((frames + 1))
 done
 end=$(date +%s%N)
-kill "$program_pid" 2>/dev/null || true
-program_pid=""
+cleanup_program_under_xvfb
 echo "$end" >>"$work/times"
 
 # Each frame stays for the time until the next capture, in hundredths of a second.
