@@ -90,44 +90,69 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
     const int lastRow = std::min(Rows, dirty.bottom() / Pitch + 1);
 
     QPainter painter(this);
-    // With a whole number of device pixels per pixel and a device origin on a whole pixel,
-    // every lamp lands on whole device pixels and a ready-made lamp image gives the pixels
-    // that drawing it would (to within one step of blending rounding); otherwise each circle
-    // is drawn.
-    const QTransform& toDevice = painter.deviceTransform();
+    // Where the scale is a plain scale by a multiple of 1/64 (1, 1.25, 1.5, 2, ...), a lamp's
+    // square starts on a whole device pixel plus a fraction that is a multiple of 1/64, and
+    // only a few such fractions occur. A lamp image drawn once per colour, scale and fraction,
+    // in device pixels, and copied to the whole device pixel gives the pixels that drawing the
+    // circle there would (to within one step of blending rounding). Any other transform draws
+    // each circle.
+    const QTransform toDevice = painter.deviceTransform();
     const qreal scale = toDevice.m11();
-    const bool wholePixels = toDevice.type() <= QTransform::TxScale && scale == toDevice.m22() && scale >= 1 &&
-                             scale <= 8 && scale == std::floor(scale) && toDevice.dx() == std::floor(toDevice.dx()) &&
-                             toDevice.dy() == std::floor(toDevice.dy());
-    if (!wholePixels) PrepareLampPainter(painter);
+    const bool cacheable = toDevice.type() <= QTransform::TxScale && scale == toDevice.m22() && scale >= 1 &&
+                           scale <= 8 && scale * 64 == std::floor(scale * 64) &&
+                           toDevice.dx() * 64 == std::floor(toDevice.dx() * 64) &&
+                           toDevice.dy() * 64 == std::floor(toDevice.dy() * 64);
+    if (!cacheable) {
+        PrepareLampPainter(painter);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = firstColumn; column <= lastColumn; ++column) {
+                const QRect box = lampRectInWidget(row, column);
+                if (box.intersects(dirty)) DrawLamp(painter, box, colors_.at(row, column));
+            }
+        }
+        return;
+    }
+    // From here on the painter works in device pixels; the clip of the paint event stays.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    const auto scale64 = static_cast<std::uint32_t>(scale * 64);
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect box = lampRectInWidget(row, column);
             if (!box.intersects(dirty)) continue;
-            const QRgb color = colors_.at(row, column);
-            if (wholePixels)
-                painter.drawImage(box.topLeft(), lampImage(color, static_cast<int>(scale)));
-            else
-                DrawLamp(painter, box, color);
+            const QPointF origin = toDevice.map(QPointF(box.topLeft()));
+            const qreal wholeX = std::floor(origin.x());
+            const qreal wholeY = std::floor(origin.y());
+            const LampImageKey key{colors_.at(row, column), scale64,
+                                   static_cast<std::uint32_t>((origin.x() - wholeX) * 64),
+                                   static_cast<std::uint32_t>((origin.y() - wholeY) * 64)};
+            painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), lampImage(key));
         }
     }
 }
 
-const QImage& LampGridWidget::lampImage(QRgb color, int scale) const
+const QImage& LampGridWidget::lampImage(const LampImageKey& key) const
 {
-    const std::uint64_t key = (static_cast<std::uint64_t>(scale) << 32) | color;
-    auto found = lampImages_.constFind(key);
+    const std::uint64_t packed = (static_cast<std::uint64_t>(key.scale64) << 44) |
+                                 (static_cast<std::uint64_t>(key.phaseX64) << 38) |
+                                 (static_cast<std::uint64_t>(key.phaseY64) << 32) | key.color;
+    auto found = lampImages_.constFind(packed);
     if (found != lampImages_.constEnd()) return *found;
     // A grid showing many colours at once must not grow the store without bound.
     if (lampImages_.size() >= 1024) lampImages_.clear();
-    QImage image(LampSize * scale, LampSize * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
+    const qreal scale = key.scale64 / 64.0;
+    const qreal phaseX = key.phaseX64 / 64.0;
+    const qreal phaseY = key.phaseY64 / 64.0;
+    // Device pixels from the whole pixel before the square to the one its right edge touches.
+    const int width = static_cast<int>(std::ceil(phaseX + LampSize * scale));
+    const int height = static_cast<int>(std::ceil(phaseY + LampSize * scale));
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
+    painter.setTransform(QTransform(scale, 0, 0, scale, phaseX, phaseY));
     PrepareLampPainter(painter);
-    DrawLamp(painter, QRect(0, 0, LampSize, LampSize), color);
+    DrawLamp(painter, QRect(0, 0, LampSize, LampSize), key.color);
     painter.end();
-    return *lampImages_.insert(key, image);
+    return *lampImages_.insert(packed, image);
 }
 
 }  // namespace led

@@ -66,9 +66,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // One lamp drawn into a transparent image of scale device pixels per pixel, made once
-    // per colour and scale: copying it is much cheaper than drawing the circle again.
-    const QImage& lampImage(QRgb color, int scale) const;
+    // What a lamp image depends on: the fill colour, the device pixels per pixel and where in
+    // its first device pixel the lamp's square starts, each of the last three in 1/64 pixel.
+    struct LampImageKey {
+        QRgb color;
+        std::uint32_t scale64;
+        std::uint32_t phaseX64;
+        std::uint32_t phaseY64;
+    };
+    // One lamp drawn into a transparent image in device pixels, made once per key: copying
+    // it is much cheaper than drawing the circle again.
+    const QImage& lampImage(const LampImageKey& key) const;
 
     LampColors colors_;
     mutable QHash<std::uint64_t, QImage> lampImages_;

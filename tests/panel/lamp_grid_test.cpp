@@ -1,9 +1,12 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include <QEvent>
 #include <QList>
 #include <QObject>
+#include <QPainter>
+#include <QPen>
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
@@ -69,6 +72,8 @@ private slots:
     void nothingPaintedOutsideTheCircles_data();
     void nothingPaintedOutsideTheCircles();
     void colourModel();
+    void sameAsDrawnAtEachScaleInTurn_data();
+    void sameAsDrawnAtEachScaleInTurn();
     void repaintsOnlyWhatChanged_data();
     void repaintsOnlyWhatChanged();
 };
@@ -129,7 +134,9 @@ void LampGridTest::everyLampCentreShowsItsColour_data()
 {
     QTest::addColumn<qreal>("dpr");
     QTest::newRow("@1") << 1.0;
+    QTest::newRow("@1.25") << 1.25;
     QTest::newRow("@1.5") << 1.5;
+    QTest::newRow("@1.75") << 1.75;
     QTest::newRow("@2") << 2.0;
 }
 
@@ -153,7 +160,9 @@ void LampGridTest::everyLampCentreShowsItsColour()
             const int last = static_cast<int>(std::floor((box.left() + 7) * dpr)) - 1;
             const int firstY = static_cast<int>(std::ceil((box.top() + 5) * dpr));
             const int lastY = static_cast<int>(std::floor((box.top() + 7) * dpr)) - 1;
-            QVERIFY(last > first && lastY > firstY);
+            // At 1.25 a 2-pixel centre may hold only one whole device pixel across.
+            const int atLeast = dpr == 1.25 ? 1 : 2;
+            QVERIFY(last - first + 1 >= atLeast && lastY - firstY + 1 >= atLeast);
             for (int y = firstY; y <= lastY; ++y)
                 for (int x = first; x <= last; ++x)
                     QVERIFY2(image.pixel(x, y) == colourOf(row, column),
@@ -171,6 +180,7 @@ void LampGridTest::nothingPaintedOutsideTheCircles_data()
     QTest::newRow("lit@1") << 1.0 << led::clYellow;
     QTest::newRow("lit@2") << 2.0 << led::clYellow;
     QTest::newRow("lit@1.5") << 1.5 << led::clYellow;
+    QTest::newRow("off@1.5") << 1.5 << led::LampOffColor;
 }
 
 void LampGridTest::nothingPaintedOutsideTheCircles()
@@ -201,6 +211,75 @@ void LampGridTest::nothingPaintedOutsideTheCircles()
         }
     }
     QVERIFY(checked > image.width() * image.height() / 3);
+}
+
+void LampGridTest::sameAsDrawnAtEachScaleInTurn_data()
+{
+    QTest::addColumn<QList<qreal>>("ratios");
+    QTest::newRow("1 then 2") << QList<qreal>{1.0, 2.0};
+    QTest::newRow("2 then 1") << QList<qreal>{2.0, 1.0};
+    QTest::newRow("1.5 then 1.25, 1.75 and 1") << QList<qreal>{1.5, 1.25, 1.75, 1.0};
+    QTest::newRow("1 then 1.5, 3 and 1.5") << QList<qreal>{1.0, 1.5, 3.0, 1.5};
+}
+
+void LampGridTest::sameAsDrawnAtEachScaleInTurn()
+{
+    QFETCH(QList<qreal>, ratios);
+    // One widget rendered at several ratios in turn, so that whatever it keeps from one
+    // render meets the next; each render must match the circles drawn directly at that
+    // ratio: a 1-pixel black pen on the 12 x 12 square less half a pixel on each side.
+    const QRgb palette[] = {led::clRed, led::LampOffColor, led::clBlue, led::clYellow};
+    LampColors colors;
+    for (int row = 1; row <= LampColors::Rows; ++row)
+        for (int column = 1; column <= LampColors::Columns; ++column)
+            colors.set(row, column, palette[(row + column / 2) % 4]);  // neighbours share a colour
+    GroupBox2 stage;
+    stage.grid->setLampColors(colors);
+    for (const qreal dpr : ratios) {
+        const QImage image = Render(*stage.box, dpr);
+        QImage drawn(image.size(), QImage::Format_ARGB32);
+        drawn.setDevicePixelRatio(dpr);
+        drawn.fill(QColor(led::clSkyBlue));
+        {
+            QPainter painter(&drawn);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(Qt::black, 1.0));
+            for (int row = 1; row <= LampColors::Rows; ++row) {
+                for (int column = 1; column <= LampColors::Columns; ++column) {
+                    const QRect box = LampGridWidget::lampRect(row, column);
+                    painter.setBrush(QColor(colors.at(row, column)));
+                    painter.drawEllipse(QRectF(box.x() + 0.5, box.y() + 0.5, 11, 11));
+                }
+            }
+        }
+        // Copying a drawn lamp blends its antialiased edge in two steps rather than one,
+        // which may round a channel differently by a small amount. Compared are the device
+        // pixels wholly inside the grid widget: Qt clips a child widget to those.
+        const QRectF widget(QPointF(LampGridWidget::Left, LampGridWidget::Top) * dpr,
+                            QSizeF(stage.grid->size()) * dpr);
+        const QRect inside(QPoint(static_cast<int>(std::ceil(widget.left())), static_cast<int>(std::ceil(widget.top()))),
+                           QPoint(static_cast<int>(std::floor(widget.right())) - 1,
+                                  static_cast<int>(std::floor(widget.bottom())) - 1));
+        int worst = 0;
+        QPoint where;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb a = image.pixel(x, y);
+                const QRgb b = drawn.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > worst) {
+                    worst = d;
+                    where = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(worst <= 2, qPrintable(QStringLiteral("@%1: device pixel %2,%3 differs by %4")
+                                            .arg(dpr)
+                                            .arg(where.x())
+                                            .arg(where.y())
+                                            .arg(worst)));
+    }
 }
 
 void LampGridTest::colourModel()
