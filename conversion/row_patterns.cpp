@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "conversion/glyph_table.h"
 
@@ -42,13 +43,17 @@ const std::array<PackedGlyph, 256>& PackedGlyphs()
     return packed;
 }
 
-// Room for the last 8-byte store, whose two spare bytes (or whole word, after a byte
-// without glyph) lie past the end of the row.
-constexpr std::size_t StoreSlack = 8;
+// Cells are stored into a small buffer that stays in the cache and appended to the row from
+// there: the row is written once, with no zero fill before it. The buffer has room for the
+// last 8-byte store, whose two spare bytes (or whole word, after a byte without glyph) lie
+// past the cells written.
+constexpr std::size_t ChunkSize = 4096;
+constexpr std::size_t StoreSlack = sizeof(std::uint64_t);
 
-// Renders text into rows, replacing what they held. The strings keep their storage, so a
-// window that renders again reuses the rows' memory instead of holding old and new at once;
-// storage far larger than the new rows need is given back.
+// Renders text into rows, replacing what they held. A row keeps its storage when it is large
+// enough and not far larger, so a window that renders again reuses the rows' memory; storage
+// that must change is given back before the new storage is taken, so old and new rows never
+// take memory at once.
 void RenderInto(std::string_view text, RowPatterns& rows)
 {
     const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
@@ -60,19 +65,24 @@ void RenderInto(std::string_view text, RowPatterns& rows)
 
     // One row at a time: the store is unconditional, the write position advances only
     // for a byte with a glyph.
+    alignas(64) char chunk[ChunkSize + StoreSlack];
     for (std::size_t r = 0; r < GlyphRows; ++r) {
         std::string& row = rows[r];
         row.clear();
-        if (row.capacity() > 2 * (width + StoreSlack) + 4096) row.shrink_to_fit();
+        if (row.capacity() < width || row.capacity() > 2 * width + 4096) row = std::string();
         if (width == 0) continue;
-        row.resize(width + StoreSlack);
-        char* dst = row.data();
+        row.reserve(width);
+        std::size_t used = 0;
         for (const char ch : rendered) {
             const PackedGlyph& g = packed[static_cast<unsigned char>(ch)];
-            std::memcpy(dst, &g.rows[r], sizeof(std::uint64_t));
-            dst += g.width;
+            std::memcpy(chunk + used, &g.rows[r], sizeof(std::uint64_t));
+            used += g.width;
+            if (used >= ChunkSize) {
+                row.append(chunk, used);
+                used = 0;
+            }
         }
-        row.resize(width);
+        row.append(chunk, used);
     }
 }
 
@@ -88,6 +98,12 @@ RowPatterns BuildRowPatterns(std::string_view text)
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern)
 {
     matrixSource.assign(text);
+    RenderInto(matrixSource, rowPattern);
+}
+
+void BuildRowPatterns(std::string&& text, std::string& matrixSource, RowPatterns& rowPattern)
+{
+    matrixSource = std::move(text);
     RenderInto(matrixSource, rowPattern);
 }
 

@@ -91,6 +91,17 @@ TEST_P(RenderCases, StateFormCopiesTheTextAndReplacesTheRows)
     EXPECT_EQ(rowPattern, RowsOf(c.renderedCells));
 }
 
+TEST_P(RenderCases, HandedOverTextBecomesTheSource)
+{
+    const RenderCase& c = GetParam();
+    std::string matrixSource = "old text";
+    led::RowPatterns rowPattern;
+    rowPattern.fill("101010");
+    led::BuildRowPatterns(std::string(c.text), matrixSource, rowPattern);
+    EXPECT_EQ(matrixSource, c.text);
+    EXPECT_EQ(rowPattern, RowsOf(c.renderedCells));
+}
+
 INSTANTIATE_TEST_SUITE_P(Texts, RenderCases, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
@@ -148,6 +159,8 @@ const std::vector<RandomProfile> randomProfiles = {
     {"AnyByteShort", "", 30, 11},
     {"AnyByteLong", "", 2000, 12},
     {"CleanedGerman", "Hallo Welt \xC4\xD6\xDC\xE4\xF6\xFC\xDF \x80 0123456789 \"zitat\" xyz", 300, 13},
+    // Rows of tens of thousands of columns: many times the generator's write buffer.
+    {"CleanedGermanLong", "Hallo Welt \xC4\xD6\xDC\xE4\xF6\xFC\xDF \x80 0123456789 \"zitat\" xyz", 10000, 14},
 };
 
 void PrintTo(const RandomProfile& p, std::ostream* os) { *os << p.name; }
