@@ -34,11 +34,13 @@ const EncodeTable& Encoder()
 
 // NFC normalisation in linear time. QString::normalized() removes each composed pair from
 // the middle of its string, which is quadratic in the length of a long text, so only short
-// pieces are handed to it. A character below U+0300 never changes under normalisation and
-// never composes with the character before it, so runs of them are copied as they are. A
-// piece that needs normalising is cut before a character of combining class 0 once it is
-// 64 units long: such a character can only compose with the one before it to a result
-// outside Windows-1252 (Hangul and Indic vowels), which is dropped anyway.
+// pieces are handed to it. A character below U+0300 or one of the code page's own (the euro
+// sign, quotes, dashes ...) never changes under normalisation and never composes with the
+// character before it, so runs of them are copied as they are; a text made only of them,
+// such as every text the program writes itself, is not copied at all. A piece that needs
+// normalising is cut before a character of combining class 0 once it is 64 units long: such
+// a character can only compose with the one before it to a result outside Windows-1252
+// (Hangul and Indic vowels), which is dropped anyway.
 constexpr qsizetype kPieceLength = 64;
 constexpr qsizetype kMaxPieceLength = 256;  // even within a run of combining marks
 
@@ -50,23 +52,31 @@ char32_t CodePointAt(QStringView text, qsizetype i)
     return c.unicode();
 }
 
+// True for a character that normalisation leaves alone and that never composes with the
+// character before it.
+bool IsStable(char16_t c, const EncodeTable& table = Encoder())
+{
+    return c < 0x300 || table.byte[c] >= 0;
+}
+
 bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength)
 {
     if (text[i].isLowSurrogate()) return false;
-    if (text[i].unicode() < 0x300) return pieceLength >= kPieceLength;
+    if (IsStable(text[i].unicode())) return pieceLength >= kPieceLength;
     return pieceLength >= kMaxPieceLength
         || (pieceLength >= kPieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
 }
 
 QString NormalisedC(QStringView text)
 {
+    const EncodeTable& table = Encoder();
     QString out;
     out.reserve(text.size());
     const qsizetype n = text.size();
     qsizetype i = 0;
     while (i < n) {
         qsizetype j = i;
-        while (j < n && text[j].unicode() < 0x300) ++j;
+        while (j < n && IsStable(text[j].unicode(), table)) ++j;
         if (j == n) {
             out += text.sliced(i);
             break;
@@ -84,8 +94,9 @@ QString NormalisedC(QStringView text)
 
 bool NeedsNormalisation(QStringView text)
 {
+    const EncodeTable& table = Encoder();
     for (QChar c : text)
-        if (c.unicode() >= 0x300) return true;
+        if (!IsStable(c.unicode(), table)) return true;
     return false;
 }
 

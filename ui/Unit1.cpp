@@ -268,12 +268,15 @@ void TForm1::BitBtn1Click()
     }
     // Read once: nothing can change Memo1 between the check and the cleaning, and a
     // megabyte text costs a noticeable part of the click to read.
-    const std::string raw = Memo1->text();
-    if (raw.empty()) {
-        led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
-        return;
+    {
+        const std::string raw = Memo1->text();
+        if (raw.empty()) {
+            led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
+            return;
+        }
+        CleanText = led::CleanInputText(raw);
     }
-    CleanText = led::CleanInputText(raw);
+    // The raw copy is gone before Memo2 takes its own.
     Memo2->setText(CleanText);
 }
 

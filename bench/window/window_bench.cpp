@@ -36,6 +36,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QProcess>
@@ -96,7 +98,7 @@ int IterationsFor(std::size_t chars)
     if (chars <= 1'000) return 20;
     if (chars <= 100'000) return 5;
     if (chars <= 1'000'000) return 3;
-    return 1;
+    return 2;  // a first and a warm run
 }
 
 std::string Windows1252(const char* utf8)
@@ -390,10 +392,22 @@ Road& TheRoad()
     return *g_road;
 }
 
-// Runs `timed` once per iteration after `rewind`, reports its time and the slowest one.
+// Figures of the benchmarks that ran, by benchmark name, for the summary after the run:
+// the first iteration's milliseconds, the mean of the later ones ("warm"), and counters.
+struct Figures {
+    double firstMs = -1;
+    double warmMs = -1;
+    std::map<std::string, double> counters;
+};
+std::map<std::string, Figures> g_figures;
+std::string g_current;  // name of the benchmark that runs now
+
+// Runs `timed` once per iteration after `rewind`, reports its time, the slowest one, the
+// first iteration's and the mean of the others.
 void RunTimed(benchmark::State& state, const std::function<void()>& rewind, const std::function<double()>& timed)
 {
     double worst = 0;
+    std::vector<double> times;
     for (auto _ : state) {
         rewind();
         const double ms = timed();
@@ -403,8 +417,19 @@ void RunTimed(benchmark::State& state, const std::function<void()>& rewind, cons
         }
         state.SetIterationTime(ms / 1000.0);
         worst = std::max(worst, ms);
+        times.push_back(ms);
     }
     state.counters["max_ms"] = worst;
+    if (times.empty()) return;
+    Figures& fig = g_figures[g_current];
+    fig.firstMs = times.front();
+    state.counters["first_ms"] = fig.firstMs;
+    if (times.size() > 1) {
+        double sum = 0;
+        for (std::size_t i = 1; i < times.size(); ++i) sum += times[i];
+        fig.warmMs = sum / static_cast<double>(times.size() - 1);
+        state.counters["warm_ms"] = fig.warmMs;
+    }
 }
 
 // Setting Memo1's text as a paste of the whole text would, until Memo1 is repainted.
@@ -495,6 +520,60 @@ void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
             Settle(f);
         },
         [&] { return ClickTransfer(f); });
+}
+
+// A paste of the whole text into an empty Memo1 with Ctrl+V, from the clipboard as another
+// program would offer it (line breaks as LF), until Memo1 is repainted.
+void BM_Paste(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    QApplication::clipboard()->setText(led::FromWindows1252(road.text()));
+    RunTimed(
+        state,
+        [&] {
+            f.Memo1->clear();
+            f.Memo1->setFocus(Qt::OtherFocusReason);
+            Settle(f);
+        },
+        [&] {
+            const double ms = TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
+                                               {f.Memo1->viewport()});
+            return f.Memo1->document()->characterCount() > 1 ? ms : -1;
+        });
+    road.forget();
+}
+
+// The whole road as the window's user sees it: from the paste into an empty Memo1 until the
+// lamps have been painted, with each click made once the window has repainted after the
+// step before. The road of a 1 KB text is the reference for "longer than a short text".
+void BM_BlackBox(benchmark::State& state, Kind kind, std::size_t chars)
+{
+    Road& road = TheRoad();
+    road.load(kind, chars);
+    TForm1& f = road.form();
+    QApplication::clipboard()->setText(led::FromWindows1252(road.text()));
+    RunTimed(
+        state,
+        [&] {
+            f.Memo1->clear();
+            f.Memo2->clear();
+            ButtonsBeforeClean(f);
+            led::ResetLamps(*LampGrid);
+            f.Memo1->setFocus(Qt::OtherFocusReason);
+            Settle(f);
+        },
+        [&] {
+            const Clock::time_point start = Clock::now();
+            if (TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
+                                 {f.Memo1->viewport()}) < 0
+                || ClickClean(f) < 0 || ClickGenerate(f) < 0 || ClickTransfer(f) < 0)
+                return -1.0;
+            const double ms = MsSince(start);
+            return RowPattern[0].empty() ? -1.0 : ms;
+        });
+    road.forget();
 }
 
 // Where the time of the clean and generate clicks goes: the same work as the handlers,
@@ -626,7 +705,97 @@ void BM_FirstPaintProcess(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
         for (const auto& [name, value] : ParseFigures(line)) sum[name] += value;
     }
-    for (const auto& [name, value] : sum) state.counters[name] = value / static_cast<double>(state.iterations());
+    for (const auto& [name, value] : sum) {
+        state.counters[name] = value / static_cast<double>(state.iterations());
+        g_figures[g_current].counters[name] = state.counters[name];
+    }
+}
+
+// The bare reference for start-up: a window with one label, shown and painted, in a fresh
+// process (the internal --first-paint-bare mode).
+int RunFirstPaintBare(Clock::time_point mainStart, double appMs)
+{
+    QWidget window;
+    window.resize(DesignedFrameGeometry.size());
+    auto* label = new QLabel(QStringLiteral("35-DOT LED-Lauflicht-Matrix"), &window);
+    label->move(8, 8);
+    PaintWatch watch({&window, label});
+    window.show();
+    while (!watch.allPainted() && MsSince(mainStart) < kGiveUpMs) QApplication::processEvents();
+    std::printf("app_ms=%.3f since_main_ms=%.3f\n", appMs, MsSince(mainStart));
+    std::fflush(stdout);
+    return 0;
+}
+
+// From launching a child in the given mode to its report, averaged over the iterations.
+void RunChildForFigures(benchmark::State& state, const QStringList& arguments, const QStringList& environment = {})
+{
+    std::map<std::string, double> sum;
+    for (auto _ : state) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& pair : environment) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+        child.setProcessEnvironment(env);
+        const Clock::time_point start = Clock::now();
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        QByteArray line;
+        while (!line.contains('\n') && child.waitForReadyRead(120'000)) line += child.readAllStandardOutput();
+        const double ms = MsSince(start);
+        child.waitForFinished(30'000);
+        if (!line.contains('\n')) {
+            state.SkipWithError("the child reported nothing");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        for (const auto& [name, value] : ParseFigures(line)) sum[name] += value;
+    }
+    Figures& fig = g_figures[g_current];
+    for (const auto& [name, value] : sum) {
+        state.counters[name] = value / static_cast<double>(state.iterations());
+        fig.counters[name] = state.counters[name];
+    }
+}
+
+void BM_FirstPaintBare(benchmark::State& state)
+{
+    RunChildForFigures(state, {QStringLiteral("--first-paint-bare")});
+}
+
+// Transfer clicks in a fresh window whose device pixel ratio is the given scale (the
+// internal --transfer-at-scale mode, started with QT_SCALE_FACTOR): a short text cleaned and
+// generated, then the lamps reset and the pattern transferred, until painted, 40 times.
+int RunTransferAtScale()
+{
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    Settle(form);
+    form.Memo1->setText(MakeText(Kind::ProseLines, 1'000));
+    Settle(form);
+    if (ClickClean(form) < 0 || ClickGenerate(form) < 0) return 1;
+    Settle(form);
+    std::vector<double> times;
+    for (int i = 0; i < 41; ++i) {
+        led::ResetLamps(*LampGrid);
+        ButtonsBeforeTransfer(form);
+        Settle(form);
+        const double ms = ClickTransfer(form);
+        if (ms < 0) return 1;
+        times.push_back(ms);
+    }
+    const double first = times.front();
+    times.erase(times.begin());
+    std::sort(times.begin(), times.end());
+    std::printf("dpr=%.2f first_ms=%.3f warm_median_ms=%.3f warm_min_ms=%.3f\n", form.devicePixelRatioF(), first,
+                times[times.size() / 2], times.front());
+    std::fflush(stdout);
+    return 0;
+}
+
+void BM_TransferAtScale(benchmark::State& state, double scale)
+{
+    RunChildForFigures(state, {QStringLiteral("--transfer-at-scale")},
+                       {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
 }
 
 // ---- Peak memory -------------------------------------------------------------------------
@@ -654,7 +823,7 @@ Memory ReadMemory()
 // keystroke at its end, clean, generate, transfer; the second road starts with a reset, as
 // a user's next text would. Prints the peak and the current resident size after the
 // window was shown and after each step, in KiB, as name=value pairs.
-int RunRoadsForMemory(Kind kind, std::size_t chars, int roads)
+int RunRoadsForMemory(Kind kind, std::size_t chars, int roads, bool paste)
 {
     TForm1 form;
     form.show();
@@ -672,7 +841,14 @@ int RunRoadsForMemory(Kind kind, std::size_t chars, int roads)
                 return 1;
             report("reset" + n);
         }
-        {
+        if (paste) {
+            // As from another program: the clipboard holds the text, Ctrl+V pastes it; the
+            // clipboard is emptied afterwards, as a desktop's would live in that program.
+            QApplication::clipboard()->setText(led::FromWindows1252(MakeText(kind, chars)));
+            form.Memo1->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
+            QApplication::clipboard()->clear();
+        } else {
             std::string text = MakeText(kind, chars);
             form.Memo1->setText(text);
         }
@@ -696,15 +872,16 @@ int RunRoadsForMemory(Kind kind, std::size_t chars, int roads)
 
 // Peak resident size of one road and of a second one after a reset, each step's rise of
 // the peak, in bytes per input character above the resident size of the shown window.
-void BM_PeakMemory(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_PeakMemory(benchmark::State& state, Kind kind, std::size_t chars, int roads, bool paste)
 {
     for (auto _ : state) {
         QProcess child;
         const Clock::time_point start = Clock::now();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--road-memory"), QString::number(chars), QString::fromLatin1(KindName(kind)),
-                     QStringLiteral("2")});
-        child.waitForFinished(600'000);
+        QStringList arguments{QStringLiteral("--road-memory"), QString::number(chars),
+                              QString::fromLatin1(KindName(kind)), QString::number(roads)};
+        if (paste) arguments << QStringLiteral("paste");
+        child.start(QCoreApplication::applicationFilePath(), arguments);
+        child.waitForFinished(900'000);
         state.SetIterationTime(MsSince(start) / 1000.0);
         const auto f = ParseFigures(child.readAllStandardOutput());
         if (child.exitCode() != 0 || !f.contains("cells")) {
@@ -714,70 +891,208 @@ void BM_PeakMemory(benchmark::State& state, Kind kind, std::size_t chars)
         const double n = static_cast<double>(chars);
         const double base = f.at("base_hwm_kb") * 1024.0;
         auto perChar = [&](const std::string& key) { return (f.at(key) * 1024.0 - base) / n; };
+        const std::string last = "transfer" + std::to_string(roads);
         state.counters["B_per_char_road1"] = perChar("transfer1_hwm_kb");
-        state.counters["B_per_char_road2"] = perChar("transfer2_hwm_kb");
-        state.counters["B_per_char_total"] = f.at("transfer2_hwm_kb") * 1024.0 / n;
+        if (roads > 1) state.counters["B_per_char_road2"] = perChar("transfer2_hwm_kb");
+        state.counters["B_per_char_total"] = f.at(last + "_hwm_kb") * 1024.0 / n;
         state.counters["base_MB"] = base / 1e6;
-        state.counters["end_rss_B_per_char"] = perChar("transfer2_rss_kb");
-        const char* steps[] = {"set1", "key1", "clean1", "generate1", "transfer1",
-                               "reset2", "set2", "key2", "clean2", "generate2", "transfer2"};
+        state.counters["end_rss_B_per_char"] = perChar(last + "_rss_kb");
+        std::vector<std::string> steps;
+        for (int road = 1; road <= roads; ++road) {
+            const std::string k = std::to_string(road);
+            if (road > 1) steps.push_back("reset" + k);
+            for (const char* step : {"set", "key", "clean", "generate", "transfer"}) steps.push_back(step + k);
+        }
         std::string previous = "base";
-        for (const char* step : steps) {
-            state.counters[std::string("rise_") + step] = perChar(std::string(step) + "_hwm_kb") - perChar(previous + "_hwm_kb");
-            state.counters[std::string("rss_") + step] = perChar(std::string(step) + "_rss_kb");
+        for (const std::string& step : steps) {
+            state.counters["rise_" + step] = perChar(step + "_hwm_kb") - perChar(previous + "_hwm_kb");
+            state.counters["rss_" + step] = perChar(step + "_rss_kb");
             previous = step;
         }
+        Figures& fig = g_figures[g_current];
+        for (const auto& [name, counter] : state.counters) fig.counters[name] = counter.value;
     }
 }
 
 // ---- Registration ------------------------------------------------------------------------
 
+// Registers fn under name; every benchmark notes its name for the summary while it runs.
+template <typename Fn>
+benchmark::internal::Benchmark* Register(const std::string& name, Fn fn, int iterations)
+{
+    return benchmark::RegisterBenchmark(name.c_str(),
+                                        [name, fn](benchmark::State& s) {
+                                            g_current = name;
+                                            fn(s);
+                                        })
+        ->UseManualTime()
+        ->Iterations(iterations)
+        ->Unit(benchmark::kMillisecond);
+}
+
 void RegisterAll()
 {
-    benchmark::RegisterBenchmark("startup/first_paint_in_process", BM_FirstPaintInProcess)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("startup/first_paint_process", BM_FirstPaintProcess)
-        ->UseManualTime()
-        ->Iterations(5)
-        ->Unit(benchmark::kMillisecond);
+    Register("startup/first_paint_in_process", BM_FirstPaintInProcess, 5);
+    Register("startup/first_paint_process", BM_FirstPaintProcess, 5);
+    Register("startup/first_paint_bare_window", BM_FirstPaintBare, 5);
     for (Kind kind : kKinds) {
         for (const TextSize& size : kSizes) {
             const std::string prefix = std::string(KindName(kind)) + "/" + size.name + "/";
             const int n = IterationsFor(size.chars);
             const std::size_t chars = size.chars;
-            auto add = [&](const std::string& step, auto fn) {
-                benchmark::RegisterBenchmark((prefix + step).c_str(), fn)
-                    ->UseManualTime()
-                    ->Iterations(n)
-                    ->Unit(benchmark::kMillisecond);
-            };
+            auto add = [&](const std::string& step, auto fn) { Register(prefix + step, fn, n); };
             add("set_text", [kind, chars](benchmark::State& s) { BM_SetText(s, kind, chars); });
+            add("paste", [kind, chars](benchmark::State& s) { BM_Paste(s, kind, chars); });
             add("key_at_end", [kind, chars](benchmark::State& s) { BM_Keystroke(s, kind, chars, true); });
             add("key_at_start", [kind, chars](benchmark::State& s) { BM_Keystroke(s, kind, chars, false); });
             add("clean_click", [kind, chars](benchmark::State& s) { BM_CleanClick(s, kind, chars); });
             add("generate_click", [kind, chars](benchmark::State& s) { BM_GenerateClick(s, kind, chars); });
             add("transfer_click", [kind, chars](benchmark::State& s) { BM_TransferClick(s, kind, chars); });
             if (chars >= 1'000'000)
-                benchmark::RegisterBenchmark((prefix + "breakdown").c_str(),
-                                             [kind, chars](benchmark::State& s) { BM_Breakdown(s, kind, chars); })
-                    ->UseManualTime()
-                    ->Iterations(1)
-                    ->Unit(benchmark::kMillisecond);
+                Register(prefix + "breakdown", [kind, chars](benchmark::State& s) { BM_Breakdown(s, kind, chars); }, 1);
         }
     }
+    // The whole road from the paste to the lamps, against the road of a short text.
+    struct WholeRoad {
+        Kind kind;
+        std::size_t chars;
+        const char* size;
+        int iterations;
+    };
+    for (const WholeRoad& r : {WholeRoad{Kind::ProseLines, 1'000, "1KB", 5}, WholeRoad{Kind::ProseParagraph, 1'000, "1KB", 5},
+                          WholeRoad{Kind::ProseLines, 1'000'000, "1MB", 3}, WholeRoad{Kind::ProseParagraph, 1'000'000, "1MB", 3},
+                          WholeRoad{Kind::ProseLines, 5'000'000, "5MB", 2}}) {
+        const Kind kind = r.kind;
+        const std::size_t chars = r.chars;
+        Register(std::string(KindName(kind)) + "/" + r.size + "/paste_to_lamps",
+                 [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
+    }
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        Register("transfer_at_scale/" + QString::number(scale).toStdString(),
+                 [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
     for (Kind kind : kKinds) {
         for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
             const std::string name =
                 std::string(KindName(kind)) + "/" + (chars == 1'000'000 ? "1MB" : "10MB") + "/peak_memory";
-            benchmark::RegisterBenchmark(name.c_str(),
-                                         [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars); })
-                ->UseManualTime()
-                ->Iterations(1)
-                ->Unit(benchmark::kMillisecond);
+            Register(name, [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars, 2, false); }, 1);
         }
     }
+    // The large paste of a user: one road, the text pasted from the clipboard.
+    Register("prose_lines/50MB/peak_memory_paste",
+             [](benchmark::State& s) { BM_PeakMemory(s, Kind::ProseLines, 50'000'000, 1, true); }, 1);
+}
+
+// ---- Summary -----------------------------------------------------------------------------
+
+const Figures* Find(const std::string& name)
+{
+    const auto found = g_figures.find(name);
+    return found == g_figures.end() ? nullptr : &found->second;
+}
+
+std::string Ms(double ms)
+{
+    if (ms < 0) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, ms < 10 ? "%.2f" : "%.0f", ms);
+    return buffer;
+}
+
+// "first / warm" milliseconds of one benchmark, "-" for what did not run.
+std::string FirstWarm(const std::string& name)
+{
+    const Figures* f = Find(name);
+    if (f == nullptr) return "-";
+    return Ms(f->firstMs) + " / " + Ms(f->warmMs);
+}
+
+std::string Ratio(const std::string& big, const std::string& small, bool warm)
+{
+    const Figures* b = Find(big);
+    const Figures* s = Find(small);
+    if (b == nullptr || s == nullptr) return "-";
+    const double x = warm ? b->warmMs : b->firstMs;
+    const double y = warm ? s->warmMs : s->firstMs;
+    if (x < 0 || y <= 0) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.1fx", x / y);
+    return buffer;
+}
+
+std::string Counter(const std::string& name, const std::string& counter, const char* format = "%.1f")
+{
+    const Figures* f = Find(name);
+    if (f == nullptr || !f->counters.contains(counter)) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, format, f->counters.at(counter));
+    return buffer;
+}
+
+// The road of a text minus the road of a 1 KB text of the same kind, first / warm.
+std::string LongerThanShort(const std::string& name, const std::string& shortName)
+{
+    const Figures* f = Find(name);
+    const Figures* s = Find(shortName);
+    if (f == nullptr || s == nullptr) return "-";
+    return "+" + Ms(f->firstMs - s->warmMs) + " / +" + Ms(f->warmMs - s->warmMs);
+}
+
+// One line per figure of the performance targets, from the benchmarks that ran; times in
+// milliseconds as "first run / warm runs".
+void PrintSummary()
+{
+    if (g_figures.empty()) return;
+    std::printf("\nSummary (ms, first run / mean of warm runs; ratios 10 MB to 1 MB)\n");
+    for (const char* kind : {"prose_lines", "prose_paragraph", "long_word"}) {
+        const std::string k = kind;
+        for (const char* step : {"clean_click", "generate_click"}) {
+            const std::string one = k + "/1MB/" + step;
+            const std::string ten = k + "/10MB/" + step;
+            if (Find(one) == nullptr && Find(ten) == nullptr) continue;
+            std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s\n", step, kind,
+                        FirstWarm(one).c_str(), FirstWarm(ten).c_str(), Ratio(ten, one, false).c_str(),
+                        Ratio(ten, one, true).c_str());
+        }
+    }
+    for (const char* kind : {"prose_lines", "prose_paragraph"}) {
+        const std::string k = kind;
+        if (Find(k + "/1MB/paste") != nullptr)
+            std::printf("paste into Memo1 %-15s 1MB %s\n", kind, FirstWarm(k + "/1MB/paste").c_str());
+    }
+    for (const char* road : {"prose_lines/1MB", "prose_paragraph/1MB", "prose_lines/5MB"}) {
+        const std::string name = std::string(road) + "/paste_to_lamps";
+        const std::string kind = std::string(road).substr(0, std::string(road).find('/'));
+        if (Find(name) != nullptr)
+            std::printf("paste to lamps   %-19s %-17s longer than 1KB: %s\n", road, FirstWarm(name).c_str(),
+                        LongerThanShort(name, kind + "/1KB/paste_to_lamps").c_str());
+    }
+    for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
+        const std::string name = std::string("transfer_at_scale/") + scale;
+        if (Find(name) != nullptr)
+            std::printf("transfer at dpr %-5s first %-8s warm median %-8s min %s\n", scale,
+                        Counter(name, "first_ms", "%.3f").c_str(), Counter(name, "warm_median_ms", "%.3f").c_str(),
+                        Counter(name, "warm_min_ms", "%.3f").c_str());
+    }
+    for (const char* kind : {"prose_lines", "prose_paragraph", "long_word"}) {
+        const std::string name = std::string(kind) + "/10MB/peak_memory";
+        if (Find(name) != nullptr)
+            std::printf("peak B/char 10MB %-15s road 1 %-6s road 2 %-6s total %s\n", kind,
+                        Counter(name, "B_per_char_road1").c_str(), Counter(name, "B_per_char_road2").c_str(),
+                        Counter(name, "B_per_char_total").c_str());
+    }
+    if (Find("prose_lines/50MB/peak_memory_paste") != nullptr) {
+        const std::string name = "prose_lines/50MB/peak_memory_paste";
+        std::printf("peak B/char 50MB paste, clean, generate: %s (rise per step: paste %s key %s clean %s generate %s "
+                    "transfer %s)\n",
+                    Counter(name, "B_per_char_road1").c_str(), Counter(name, "rise_set1").c_str(),
+                    Counter(name, "rise_key1").c_str(), Counter(name, "rise_clean1").c_str(),
+                    Counter(name, "rise_generate1").c_str(), Counter(name, "rise_transfer1").c_str());
+    }
+    if (Find("startup/first_paint_process") != nullptr || Find("startup/first_paint_bare_window") != nullptr)
+        std::printf("first paint since main(): window %s ms, bare window with one label %s ms\n",
+                    Counter("startup/first_paint_process", "since_main_ms").c_str(),
+                    Counter("startup/first_paint_bare_window", "since_main_ms").c_str());
+    std::fflush(stdout);
 }
 
 }  // namespace
@@ -794,16 +1109,19 @@ int main(int argc, char** argv)
     const double appMs = MsSince(mainStart);
 
     if (mode == "--first-paint") return RunFirstPaint(mainStart, appMs);
+    if (mode == "--first-paint-bare") return RunFirstPaintBare(mainStart, appMs);
+    if (mode == "--transfer-at-scale") return RunTransferAtScale();
     if (mode == "--road-memory") {
         const std::optional<Kind> kind = KindFromName(arg3);
         if (!kind || arg2.empty()) return 2;
-        return RunRoadsForMemory(*kind, std::stoull(arg2), roads);
+        return RunRoadsForMemory(*kind, std::stoull(arg2), roads, argc > 5 && std::string_view(argv[5]) == "paste");
     }
 
     RegisterAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    PrintSummary();
     benchmark::Shutdown();
     g_road.reset();
     return 0;

@@ -46,6 +46,9 @@ void Cp1252Test::toWindows1252_data()
     QTest::newRow("combining mark without a composite is dropped") << QStringLiteral("q\u0308") << std::string("q");
     QTest::newRow("sharp s") << QStringLiteral("\u00DF") << Bytes({223});
     QTest::newRow("euro sign is 128") << QStringLiteral("5 \u20AC") << Bytes({'5', ' ', 128});
+    QTest::newRow("euro sign then a decomposed umlaut") << QStringLiteral("\u20ACu\u0308") << Bytes({128, 252});
+    QTest::newRow("mark after the euro sign is dropped") << QStringLiteral("\u20AC\u0308a") << Bytes({128, 'a'});
+    QTest::newRow("mark after a dash is dropped") << QStringLiteral("\u2013\u0301") << Bytes({0x96});
     QTest::newRow("U+0080 is no euro sign") << QStringLiteral("a\u0080b") << std::string("ab");
     QTest::newRow("C1 controls dropped") << QStringLiteral("\u0081\u008D\u0090\u009Fz") << std::string("z");
     QTest::newRow("quotes and dashes") << QStringLiteral("\u201E\u201C\u2013\u2014\u2026")
