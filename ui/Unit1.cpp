@@ -61,7 +61,11 @@ void SetColors(QWidget* w, QPalette::ColorRole role, QRgb color, bool alsoDisabl
 
 void StyleMemo(QWidget* memo, QRgb textColor)
 {
-    memo->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
+    // The memo's own rendering strategy stays, so the font is set (and the memo laid out for
+    // it) once.
+    QFont font = DesignFont(QStringLiteral("Courier New"), 16, true);
+    font.setStyleStrategy(memo->font().styleStrategy());
+    memo->setFont(font);
     // A disabled memo still shows its text in the designed colours, on white.
     SetColors(memo, QPalette::Base, led::clWhite, true);
     SetColors(memo, QPalette::Text, textColor, true);
@@ -80,6 +84,9 @@ constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    // The window's font before its controls exist: they inherit it as they are made, rather
+    // than each being told of a new font and laid out again afterwards.
+    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     setupUi(this);
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -102,7 +109,6 @@ TForm1::~TForm1()
 
 void TForm1::ApplyDesignLook()
 {
-    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     // The form description gives the client size; place the frame where it was designed,
     // where the platform lets programs place their windows (not on Wayland).
     led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
