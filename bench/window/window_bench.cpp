@@ -1,6 +1,9 @@
 // The real main window along the whole road from raw text to lamps, with texts of 1 KB to
-// 10 MB: each click and keystroke is timed until the window has repainted, start-up until
-// the first painted window, and the peak memory of a road per input character.
+// 10 MB: each click, paste and keystroke is timed until the window has repainted, the whole
+// road from a paste to the painted lamps, transfers at several device pixel ratios, start-up
+// until the first painted window (beside a bare window with one label), and the peak memory
+// of a road per input character. A summary at the end gives the figures of the performance
+// targets, each as "first run / mean of the warm runs", with the ratio of 10 MB to 1 MB.
 //
 // "Until repainted": the action runs (a mouse click on the button through QTest, or a key
 // event carrying text sent to Memo1), then events are processed until every widget the
@@ -9,14 +12,17 @@
 // out as a whole) partly inside the action and partly in that paint, so all of its layout
 // and paint work is inside the figure, as is the flush of the window's backing store in the
 // same pass. Each iteration first brings the window back to the state before the action,
-// untimed. Sizes count characters: 1 KB is 1,000 of them.
+// untimed. Sizes count characters: 1 KB is 1,000 of them. The first iteration of a size
+// is the first run (it may take memory never touched before); the others are warm.
 //
 // Peak memory only grows within a process, so the roads whose peak is reported run in a
-// fresh child process of this program (--road-memory CHARS KIND ROADS); start-up from
-// process launch runs in one too (--first-paint). Both modes are started by the benchmarks.
+// fresh child process of this program (--road-memory CHARS KIND ROADS [paste]); start-up from
+// process launch runs in one too (--first-paint, --first-paint-bare), and so do transfers at
+// a device pixel ratio set through QT_SCALE_FACTOR (--transfer-at-scale). All these modes are
+// started by the benchmarks.
 //
-// Runs on the offscreen platform unless another platform is chosen. A whole run takes about
-// two minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
+// Runs on the offscreen platform unless another platform is chosen. A whole run takes some
+// minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -504,7 +510,22 @@ void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)
         },
         [&] { return ClickGenerate(f); });
     road.setLevel(Road::Level::Generated);
-    state.counters["cells"] = static_cast<double>(RowPattern[0].size() / 6);
+    const std::size_t width = RowPattern[0].size();
+    state.counters["cells"] = static_cast<double>(width / 6);
+    // Reference for a first run: filling seven rows of the same width in fresh memory, so
+    // that the page faults of memory never touched before are paid, as a first generate of a
+    // larger text pays them.
+    const Clock::time_point start = Clock::now();
+    {
+        std::vector<std::unique_ptr<char[]>> rows;
+        for (int r = 0; r < 7; ++r) {
+            rows.emplace_back(new char[width + 1]);
+            std::memset(rows.back().get(), '0', width);
+            benchmark::DoNotOptimize(rows.back().get());
+        }
+    }
+    state.counters["ref_fresh_rows_ms"] = MsSince(start);
+    g_figures[g_current].counters["ref_fresh_rows_ms"] = MsSince(start);
 }
 
 void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
@@ -1049,9 +1070,13 @@ void PrintSummary()
             const std::string one = k + "/1MB/" + step;
             const std::string ten = k + "/10MB/" + step;
             if (Find(one) == nullptr && Find(ten) == nullptr) continue;
-            std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s\n", step, kind,
+            std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s", step, kind,
                         FirstWarm(one).c_str(), FirstWarm(ten).c_str(), Ratio(ten, one, false).c_str(),
                         Ratio(ten, one, true).c_str());
+            if (std::string_view(step) == "generate_click")
+                std::printf("   (rows in fresh memory: 1MB %s, 10MB %s)", Counter(one, "ref_fresh_rows_ms").c_str(),
+                            Counter(ten, "ref_fresh_rows_ms").c_str());
+            std::printf("\n");
         }
     }
     for (const char* kind : {"prose_lines", "prose_paragraph"}) {
