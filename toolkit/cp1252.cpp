@@ -13,7 +13,10 @@ constexpr std::array<char16_t, 32> kHighControls = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-// Byte of each UTF-16 code unit, or -1 where the code page has none. Built once; 128 KB.
+// Byte of each UTF-16 code unit, -1 where the code page has none, kLineBreak for the four
+// line breaks (CR, LF, U+2028, U+2029), which become CR LF. Built once; 128 KB.
+constexpr short kLineBreak = -2;
+
 struct EncodeTable {
     std::array<short, 0x10000> byte{};
     EncodeTable()
@@ -23,6 +26,7 @@ struct EncodeTable {
         for (int c = 0xA0; c < 0x100; ++c) byte[c] = static_cast<short>(c);
         for (int i = 0; i < 32; ++i)
             if (kHighControls[i] != 0) byte[kHighControls[i]] = static_cast<short>(0x80 + i);
+        for (int c : {0x0D, 0x0A, 0x2028, 0x2029}) byte[c] = kLineBreak;
     }
 };
 
@@ -34,10 +38,10 @@ const EncodeTable& Encoder()
 
 // NFC normalisation in linear time. QString::normalized() removes each composed pair from
 // the middle of its string, which is quadratic in the length of a long text, so only short
-// pieces are handed to it. A character below U+0300 or one of the code page's own (the euro
-// sign, quotes, dashes ...) never changes under normalisation and never composes with the
-// character before it, so runs of them are copied as they are; a text made only of them,
-// such as every text the program writes itself, is not copied at all. A piece that needs
+// pieces are handed to it. A character below U+0300, one of the code page's own (the euro
+// sign, quotes, dashes ...) or a line break never changes under normalisation and never
+// composes with the character before it, so runs of them are copied as they are; a text
+// made only of them, such as every text the program writes itself, is not copied at all. A piece that needs
 // normalising is cut before a character of combining class 0 once it is 64 units long: such
 // a character can only compose with the one before it to a result outside Windows-1252
 // (Hangul and Indic vowels), which is dropped anyway.
@@ -53,16 +57,17 @@ char32_t CodePointAt(QStringView text, qsizetype i)
 }
 
 // True for a character that normalisation leaves alone and that never composes with the
-// character before it.
-bool IsStable(char16_t c, const EncodeTable& table = Encoder())
+// character before it: below U+0300, one of the code page's, or a line or paragraph
+// separator (the document's raw text has one between any two lines).
+bool IsStable(char16_t c, const EncodeTable& table)
 {
-    return c < 0x300 || table.byte[c] >= 0;
+    return c < 0x300 || table.byte[c] >= 0 || c == 0x2028 || c == 0x2029;
 }
 
-bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength)
+bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength, const EncodeTable& table)
 {
     if (text[i].isLowSurrogate()) return false;
-    if (IsStable(text[i].unicode())) return pieceLength >= kPieceLength;
+    if (IsStable(text[i].unicode(), table)) return pieceLength >= kPieceLength;
     return pieceLength >= kMaxPieceLength
         || (pieceLength >= kPieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
 }
@@ -85,7 +90,7 @@ QString NormalisedC(QStringView text)
         const qsizetype start = j > i ? j - 1 : j;
         out += text.sliced(i, start - i);
         qsizetype end = j + 1;
-        while (end < n && !CanCutBefore(text, end, end - start)) ++end;
+        while (end < n && !CanCutBefore(text, end, end - start, table)) ++end;
         out += text.sliced(start, end - start).toString().normalized(QString::NormalizationForm_C);
         i = end;
     }
@@ -113,18 +118,30 @@ std::string ToWindows1252(QStringView text)
     std::string out;
     // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays.
     out.reserve(static_cast<std::size_t>(text.size()) + 16);
+    // Bytes are gathered in a small buffer that stays in the cache and appended from there:
+    // the store is unconditional, the position advances only for a character with a byte.
+    constexpr std::size_t kChunk = 4096;
+    char chunk[kChunk + 2];
+    std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     for (; p != end; ++p) {
         const char16_t c = *p;
-        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
-            if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
-            out += "\r\n";
-            continue;
-        }
         const short b = table[c];
-        if (b >= 0) out.push_back(static_cast<char>(b));
+        if (b == kLineBreak) [[unlikely]] {
+            if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
+            chunk[used++] = '\r';
+            chunk[used++] = '\n';
+        } else {
+            chunk[used] = static_cast<char>(b);
+            used += b >= 0;
+        }
+        if (used >= kChunk) {
+            out.append(chunk, used);
+            used = 0;
+        }
     }
+    out.append(chunk, used);
     return out;
 }
 

@@ -32,6 +32,8 @@ private slots:
     void everyDefinedByteRoundTrips();
     void everyHighCharacterMapsToItsByte();
     void largeTextKeepsEveryByte();
+    void longTextEncodesPieceByPiece_data();
+    void longTextEncodesPieceByPiece();
 };
 
 void Cp1252Test::toWindows1252_data()
@@ -49,6 +51,10 @@ void Cp1252Test::toWindows1252_data()
     QTest::newRow("euro sign then a decomposed umlaut") << QStringLiteral("\u20ACu\u0308") << Bytes({128, 252});
     QTest::newRow("mark after the euro sign is dropped") << QStringLiteral("\u20AC\u0308a") << Bytes({128, 'a'});
     QTest::newRow("mark after a dash is dropped") << QStringLiteral("\u2013\u0301") << Bytes({0x96});
+    QTest::newRow("decomposed umlaut after a paragraph separator")
+        << QStringLiteral("a\u2029o\u0308") << Bytes({'a', '\r', '\n', 246});
+    QTest::newRow("mark right after a line separator is dropped")
+        << QStringLiteral("a\u2028\u0308b") << std::string("a\r\nb");
     QTest::newRow("U+0080 is no euro sign") << QStringLiteral("a\u0080b") << std::string("ab");
     QTest::newRow("C1 controls dropped") << QStringLiteral("\u0081\u008D\u0090\u009Fz") << std::string("z");
     QTest::newRow("quotes and dashes") << QStringLiteral("\u201E\u201C\u2013\u2014\u2026")
@@ -132,6 +138,32 @@ void Cp1252Test::largeTextKeepsEveryByte()
     const std::string expected = Bytes({196}) + "pfel und Birnen\r\n";
     QCOMPARE(bytes.size(), expected.size() * std::size_t(text.size() / unit.size()));
     QCOMPARE(bytes.substr(bytes.size() - expected.size()), expected);
+}
+
+void Cp1252Test::longTextEncodesPieceByPiece_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("letter and LF") << QStringLiteral("x\n") << std::string("x\r\n");
+    QTest::newRow("euro, umlaut, two LF") << QStringLiteral("\u20AC\u00E4\n\n") << Bytes({128, 228, 13, 10, 13, 10});
+    QTest::newRow("word and paragraph separator") << QStringLiteral("Hallo\u2029") << std::string("Hallo\r\n");
+    QTest::newRow("dropped mark and CR LF") << QStringLiteral("q\u0308\r\n") << std::string("q\r\n");
+    QTest::newRow("dropped characters only") << QStringLiteral("\u0080\u03B1") << std::string();
+}
+
+void Cp1252Test::longTextEncodesPieceByPiece()
+{
+    QFETCH(QString, piece);
+    QFETCH(std::string, bytes);
+    // Many thousand pieces in a row, so that line breaks fall on every offset of whatever
+    // the encoder gathers its output in.
+    QString text;
+    std::string expected;
+    for (int i = 0; i < 20'000; ++i) {
+        text += piece;
+        expected += bytes;
+    }
+    QCOMPARE(led::ToWindows1252(text), expected);
 }
 
 }  // namespace
