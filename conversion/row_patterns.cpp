@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "conversion/glyph_table.h"
 
@@ -98,12 +97,6 @@ RowPatterns BuildRowPatterns(std::string_view text)
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern)
 {
     matrixSource.assign(text);
-    RenderInto(matrixSource, rowPattern);
-}
-
-void BuildRowPatterns(std::string&& text, std::string& matrixSource, RowPatterns& rowPattern)
-{
-    matrixSource = std::move(text);
     RenderInto(matrixSource, rowPattern);
 }
 

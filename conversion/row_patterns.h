@@ -20,7 +20,4 @@ RowPatterns BuildRowPatterns(std::string_view text);
 // rowPattern as a whole with the rows rendered from it.
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern);
 
-// The same for a text the caller hands over: it becomes matrixSource without a copy.
-void BuildRowPatterns(std::string&& text, std::string& matrixSource, RowPatterns& rowPattern);
-
 }  // namespace led

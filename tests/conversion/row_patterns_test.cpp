@@ -91,17 +91,6 @@ TEST_P(RenderCases, StateFormCopiesTheTextAndReplacesTheRows)
     EXPECT_EQ(rowPattern, RowsOf(c.renderedCells));
 }
 
-TEST_P(RenderCases, HandedOverTextBecomesTheSource)
-{
-    const RenderCase& c = GetParam();
-    std::string matrixSource = "old text";
-    led::RowPatterns rowPattern;
-    rowPattern.fill("101010");
-    led::BuildRowPatterns(std::string(c.text), matrixSource, rowPattern);
-    EXPECT_EQ(matrixSource, c.text);
-    EXPECT_EQ(rowPattern, RowsOf(c.renderedCells));
-}
-
 INSTANTIATE_TEST_SUITE_P(Texts, RenderCases, testing::ValuesIn(renderCases),
                          [](const testing::TestParamInfo<RenderCase>& info) { return info.param.name; });
 
