@@ -21,9 +21,16 @@
 #include "panel/colors.h"
 #include "panel/lamp_colors.h"
 #include "panel/lamp_panel.h"
+#include "support/cp1252_oracle.h"
+#include "support/reference.h"
 #include "toolkit/cp1252.h"
 
 namespace {
+
+using ledtest::ReferenceClean;
+using ledtest::ReferenceEncode;
+using ledtest::ReferenceLampColors;
+using ledtest::ReferenceRows;
 
 [[noreturn]] void Fail(const char* stage, const char* what)
 {
@@ -36,44 +43,8 @@ void Check(bool ok, const char* stage, const char* what)
     if (!ok) Fail(stage, what);
 }
 
-bool IsUndefinedByte(unsigned char b)
-{
-    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
-}
-
-// Unicode of the bytes 0x80..0x9F as the code page defines them; 0 where it does not.
-constexpr char16_t HighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-// The byte of one UTF-16 code unit, or -1 when the code page has none.
-int ReferenceByte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c < 0x100)) return c;
-    for (int i = 0; i < 32; ++i)
-        if (HighControls[i] != 0 && HighControls[i] == c) return 0x80 + i;
-    return -1;
-}
-
-// Encodes an already normalised text unit by unit, line breaks as CR LF.
-std::string ReferenceEncode(const QString& text)
-{
-    std::string out;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029) {
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n') ++i;
-            out += "\r\n";
-        } else if (const int b = ReferenceByte(c); b >= 0) {
-            out.push_back(static_cast<char>(b));
-        }
-    }
-    return out;
-}
+// The five bytes the code page leaves undefined, as Qt's codec has them.
+bool IsUndefinedByte(unsigned char b) { return !ledtest::Cp1252Char(b); }
 
 // Longest run of code points with a non-zero combining class. Beyond a few dozen marks on
 // one base the encoder normalises in bounded pieces to stay linear, so the comparison with
@@ -123,16 +94,6 @@ void CheckRoundTrip(const std::string& encoded)
     Check(led::FromWindows1252(again) == decoded, stage, "second round trip differs");
 }
 
-std::string ReferenceClean(std::string_view raw)
-{
-    std::string out;
-    for (const char ch : raw) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (led::AllowedChars[c]) out.push_back(c == '\r' ? ' ' : ch);
-    }
-    return out;
-}
-
 std::string CheckCleaning(std::string_view raw)
 {
     const char* const stage = "CleanInputText";
@@ -146,17 +107,6 @@ std::string CheckCleaning(std::string_view raw)
     Check(clean == ReferenceClean(raw), stage, "differs from the byte-wise filter");
     Check(led::CleanInputText(clean) == clean, stage, "cleaning the cleaned text changed it");
     return clean;
-}
-
-led::RowPatterns ReferenceRows(std::string_view text)
-{
-    led::RowPatterns rows;
-    for (std::size_t p = 0; p + 1 < text.size(); ++p) {
-        if (const led::Glyph* g = led::GlyphFor(static_cast<unsigned char>(text[p]))) {
-            for (std::size_t r = 0; r < led::GlyphRows; ++r) rows[r] += g->rows[r];
-        }
-    }
-    return rows;
 }
 
 led::RowPatterns CheckRows(std::string_view text)
@@ -188,15 +138,8 @@ led::RowPatterns CheckRows(std::string_view text)
 
 void CheckLamps(const led::RowPatterns& rows, QRgb ledColor)
 {
-    const led::LampColors colors = led::PatternLampColors(rows, ledColor);
-    for (int r = 1; r <= led::LampColors::Rows; ++r) {
-        const std::string& row = rows[static_cast<std::size_t>(r - 1)];
-        for (int c = 1; c <= led::LampColors::Columns; ++c) {
-            const bool lit = row.size() >= static_cast<std::size_t>(c) && row[static_cast<std::size_t>(c - 1)] == '1';
-            Check(colors.at(r, c) == (lit ? ledColor : led::LampOffColor), "PatternLampColors",
-                  "lamp colour differs from its pattern character");
-        }
-    }
+    Check(led::PatternLampColors(rows, ledColor) == ReferenceLampColors(rows, ledColor), "PatternLampColors",
+          "lamp colours differ from the pattern characters");
 }
 
 void CheckFromBytes(std::string_view bytes, QRgb ledColor)

@@ -8,34 +8,22 @@
 #include <vector>
 
 #include "conversion/input_cleaning.h"
+#include "support/reference.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-// The filter written out independently of the library: CR, space, double quote, digits,
-// A to Z, a to z, euro sign, Ä Ö Ü, ß, ä ö ü.
-bool ExpectedAllowed(unsigned char c)
-{
-    switch (c) {
-    case 13: case 32: case 34:
-    case 128:
-    case 196: case 214: case 220:
-    case 223:
-    case 228: case 246: case 252:
-        return true;
-    default:
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    }
-}
+using ledtest::DeleteInPlaceWalk;
+using ledtest::ReferenceAllowed;
 
 TEST(AllowedChars, HoldsExactlyTheSeventyThreeBytesOfTheFilter)
 {
     int count = 0;
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
-        EXPECT_EQ(led::AllowedChars[c], ExpectedAllowed(c)) << "byte " << b;
-        EXPECT_EQ(led::IsAllowedChar(c), ExpectedAllowed(c)) << "byte " << b;
+        EXPECT_EQ(led::AllowedChars[c], ReferenceAllowed(c)) << "byte " << b;
+        EXPECT_EQ(led::IsAllowedChar(c), ReferenceAllowed(c)) << "byte " << b;
         count += led::AllowedChars[c];
     }
     EXPECT_EQ(count, 73);
@@ -46,7 +34,7 @@ TEST(CleanInputText, EachSingleByteIsKeptOrDroppedByTheFilter)
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
         const std::string in(1, static_cast<char>(c));
-        const std::string expected = !ExpectedAllowed(c) ? ""s : c == 13 ? " "s : in;
+        const std::string expected = !ReferenceAllowed(c) ? ""s : c == 13 ? " "s : in;
         EXPECT_EQ(led::CleanInputText(in), expected) << "byte " << b;
     }
 }
@@ -58,10 +46,8 @@ TEST(CleanInputText, AllBytesInOneStringKeepTheAllowedOnesInOrder)
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
         in.push_back(static_cast<char>(c));
-        if (ExpectedAllowed(c)) expected.push_back(c == 13 ? ' ' : static_cast<char>(c));
+        if (ReferenceAllowed(c)) expected.push_back(c == 13 ? ' ' : static_cast<char>(c));
     }
-    ASSERT_EQ(in.size(), 256u);
-    EXPECT_EQ(expected.size(), 73u);
     EXPECT_EQ(led::CleanInputText(in), expected);
 }
 
@@ -122,24 +108,6 @@ TEST_P(CleanCases, GivesTheExpectedText)
 
 INSTANTIATE_TEST_SUITE_P(Edge, CleanCases, testing::ValuesIn(cleanCases),
                          [](const testing::TestParamInfo<CleanCase>& info) { return info.param.name; });
-
-// The delete-in-place walk with a position counted from 1, transcribed literally.
-std::string DeleteInPlaceWalk(std::string s)
-{
-    if (s.empty()) return s;
-    std::size_t i = 1;
-    for (;;) {
-        bool deleted = false;
-        if (!ExpectedAllowed(static_cast<unsigned char>(s[i - 1]))) {
-            s.erase(i - 1, 1);
-            deleted = true;
-        }
-        if (i <= s.size() && s[i - 1] == '\r') s[i - 1] = ' ';
-        if (!deleted) ++i;
-        if (i > s.size()) break;
-    }
-    return s;
-}
 
 // A family of random byte strings: each byte is drawn from `alphabet` with probability
 // `alphabetShare`, otherwise any byte; `endWithCr` appends a CR.

@@ -18,23 +18,19 @@ bool ExpectedCovered(int c)
     return c != 36 && c != 96 && !(c >= 117 && c <= 123) && c != 125;
 }
 
-TEST(GlyphTable, HasEightySixEntriesInAscendingUniqueOrder)
+// A second entry for a byte would win over the first one in the lookup, silently.
+TEST(GlyphTable, NoByteHasTwoEntries)
 {
-    ASSERT_EQ(led::GlyphTable.size(), 86u);
-    for (std::size_t k = 1; k < led::GlyphTable.size(); ++k)
-        EXPECT_LT(led::GlyphTable[k - 1].code, led::GlyphTable[k].code) << "entry " << k;
+    std::vector<int> entries(256, 0);
+    for (const led::Glyph& g : led::GlyphTable) ++entries[g.code];
+    for (int b = 0; b < 256; ++b) EXPECT_LE(entries[b], 1) << "byte " << b;
 }
 
 TEST(GlyphTable, CoversExactlyTheFontsBytes)
 {
     std::vector<bool> inTable(256, false);
     for (const led::Glyph& g : led::GlyphTable) inTable[g.code] = true;
-    int covered = 0;
-    for (int b = 0; b < 256; ++b) {
-        EXPECT_EQ(inTable[b], ExpectedCovered(b)) << "byte " << b;
-        covered += ExpectedCovered(b);
-    }
-    EXPECT_EQ(covered, 86);
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(inTable[b], ExpectedCovered(b)) << "byte " << b;
 }
 
 TEST(GlyphTable, EveryRowIsSixDotsWithADarkSixthColumn)

@@ -7,7 +7,10 @@
 #include "panel/colors.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
-#include "panel_test_support.h"
+#include "panel/colors.h"
+#include "panel/lamp_grid.h"
+#include "panel/lamp_panel.h"
+#include "support/group_box2.h"
 
 namespace {
 
@@ -88,10 +91,6 @@ void LampDescriptionTest::colourNames()
     QCOMPARE(led::LedColorName(color), name);
 }
 
-int RunLampDescriptionTests(int argc, char** argv)
-{
-    LampDescriptionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LampDescriptionTest)
 
 #include "lamp_description_test.moc"

@@ -12,12 +12,15 @@
 #include <QTest>
 
 #include "panel/lamp_colors.h"
-#include "panel_test_support.h"
+#include "panel/colors.h"
+#include "panel/lamp_grid.h"
+#include "panel/lamp_panel.h"
+#include "support/group_box2.h"
 
 using led::LampColors;
 using led::LampGridWidget;
-using paneltest::GroupBox2;
-using paneltest::Render;
+using ledtest::GroupBox2;
+using ledtest::Render;
 
 namespace {
 
@@ -357,10 +360,6 @@ void LampGridTest::repaintsOnlyWhatChanged()
     if (paintEvents > 0) QCOMPARE(recorder.regions.first(), expectedRegion);
 }
 
-int RunLampGridTests(int argc, char** argv)
-{
-    LampGridTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LampGridTest)
 
 #include "lamp_grid_test.moc"

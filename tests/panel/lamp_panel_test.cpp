@@ -6,13 +6,16 @@
 #include <QTest>
 
 #include "panel/lamp_colors.h"
-#include "panel_test_support.h"
+#include "panel/colors.h"
+#include "panel/lamp_grid.h"
+#include "panel/lamp_panel.h"
+#include "support/group_box2.h"
 
 using led::LampColors;
 using led::LampGridWidget;
-using paneltest::GroupBox2;
-using paneltest::Patterns;
-using paneltest::Rows;
+using ledtest::GroupBox2;
+using ledtest::Patterns;
+using ledtest::Rows;
 
 namespace {
 
@@ -186,10 +189,6 @@ void LampPanelTest::selectLedColor()
     if (changed) QCOMPARE(colorWhenTextChanged, expectedColor);
 }
 
-int RunLampPanelTests(int argc, char** argv)
-{
-    LampPanelTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(LampPanelTest)
 
 #include "lamp_panel_test.moc"

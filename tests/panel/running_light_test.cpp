@@ -15,9 +15,10 @@
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_colors.h"
+#include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
-#include "panel_test_support.h"
+#include "support/group_box2.h"
 
 using led::LampColors;
 
@@ -50,7 +51,7 @@ led::RowPatterns Pattern(const QString& columns)
     for (QChar& c : inverse) c = c == u'1' ? u'0' : u'1';
     QStringList rows(6, columns);
     rows << inverse;
-    return paneltest::Patterns(rows);
+    return ledtest::Patterns(rows);
 }
 
 LampColors Lamps(const QString& shown, QRgb color)
@@ -428,10 +429,6 @@ void RunningLightTest::realTimerFollowsTheClock()
     }
 }
 
-int RunRunningLightTests(int argc, char** argv)
-{
-    RunningLightTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(RunningLightTest)
 
 #include "running_light_test.moc"

@@ -6,11 +6,14 @@
 
 #include "panel/lamp_colors.h"
 #include "panel/test_sweep.h"
-#include "panel_test_support.h"
+#include "panel/colors.h"
+#include "panel/lamp_grid.h"
+#include "panel/lamp_panel.h"
+#include "support/group_box2.h"
 #include "toolkit/timer.h"
 
 using led::LampColors;
-using paneltest::GroupBox2;
+using ledtest::GroupBox2;
 
 namespace {
 
@@ -109,9 +112,9 @@ void TestSweepTest::interruptionDuringSweep()
     if (interruption == Interruption::Reset)
         led::ResetLamps(*stage.grid);
     else
-        led::TransferPattern(*stage.grid, paneltest::Patterns(patterns), led::clBlue);
+        led::TransferPattern(*stage.grid, ledtest::Patterns(patterns), led::clBlue);
     const LampColors interrupted = stage.grid->lampColors();
-    QCOMPARE(interrupted, led::PatternLampColors(paneltest::Patterns(patterns), led::clBlue));
+    QCOMPARE(interrupted, led::PatternLampColors(ledtest::Patterns(patterns), led::clBlue));
     // The sweep goes on from where it was.
     QVERIFY(timer1.enabled());
     QCOMPARE(int(testColumn), 31);
@@ -186,10 +189,6 @@ void TestSweepTest::realTimerSweep()
     QCOMPARE(stage.grid->lampColors(), LampColors(led::clRed));
 }
 
-int RunTestSweepTests(int argc, char** argv)
-{
-    TestSweepTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestSweepTest)
 
 #include "test_sweep_test.moc"

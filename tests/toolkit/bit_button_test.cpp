@@ -4,7 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/bit_button.h"
 
 Q_DECLARE_METATYPE(led::BitBtnKind)
@@ -248,10 +248,6 @@ void BitButtonTest::accessKeyClicks()
 
 }  // namespace
 
-int RunBitButtonTests(int argc, char** argv)
-{
-    BitButtonTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(BitButtonTest)
 
 #include "bit_button_test.moc"

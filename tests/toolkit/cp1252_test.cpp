@@ -2,25 +2,16 @@
 
 #include <string>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
+#include "support/cp1252_oracle.h"
+#include "support/reference.h"
 #include "toolkit/cp1252.h"
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values) s.push_back(static_cast<char>(v));
-    return s;
-}
+using ledtest::Bytes;
 
-// The characters of the bytes 0x80..0x9F as the code page defines them, 0 where undefined.
-constexpr char16_t kHigh[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
+bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
 
 class Cp1252Test : public QObject {
     Q_OBJECT
@@ -29,8 +20,9 @@ private slots:
     void toWindows1252();
     void fromWindows1252_data();
     void fromWindows1252();
+    void everyByteDecodesAsQtsCodec();
+    void everyCharacterEncodesAsQtsCodec();
     void everyDefinedByteRoundTrips();
-    void everyHighCharacterMapsToItsByte();
     void largeTextKeepsEveryByte();
     void longTextEncodesPieceByPiece_data();
     void longTextEncodesPieceByPiece();
@@ -106,25 +98,54 @@ void Cp1252Test::fromWindows1252()
     QCOMPARE(led::FromWindows1252(bytes), text);
 }
 
+// Qt's own codec is the oracle: every byte but CR and LF decodes to the character Qt gives
+// it, or to nothing where the code page leaves the byte undefined.
+void Cp1252Test::everyByteDecodesAsQtsCodec()
+{
+    for (int b = 0; b < 256; ++b) {
+        if (b == '\r' || b == '\n') continue;
+        const auto expected = ledtest::Cp1252Char(static_cast<unsigned char>(b));
+        const QString got = led::FromWindows1252(Bytes({b}));
+        QVERIFY2(got == (expected ? QString(QChar(*expected)) : QString()),
+                 qPrintable(QStringLiteral("byte 0x%1 gave %2 characters, first U+%3")
+                                .arg(b, 2, 16, QChar('0'))
+                                .arg(got.size())
+                                .arg(got.isEmpty() ? 0 : got[0].unicode(), 4, 16, QChar('0'))));
+    }
+}
+
+// Every UTF-16 code unit but the line breaks and the surrogates, alone: its NFC encoded by
+// Qt's codec unit by unit, nothing where Qt has no byte (and for the C1 controls).
+void Cp1252Test::everyCharacterEncodesAsQtsCodec()
+{
+    int withByte = 0;
+    for (int u = 0; u < 0x10000; ++u) {
+        const auto c = static_cast<char16_t>(u);
+        if (IsLineBreak(c) || QChar::isSurrogate(c)) continue;
+        const QString text(QChar{c});
+        const std::string expected = ledtest::ReferenceEncode(text.normalized(QString::NormalizationForm_C));
+        const std::string got = led::ToWindows1252(text);
+        if (got != expected)
+            QFAIL(qPrintable(QStringLiteral("U+%1 gave %2, Qt's codec %3")
+                                 .arg(u, 4, 16, QChar('0'))
+                                 .arg(QString::fromStdString(ledtest::Printable(got)))
+                                 .arg(QString::fromStdString(ledtest::Printable(expected)))));
+        withByte += !got.empty();
+    }
+    // The 251 characters of the code page's own bytes (256 less the 5 undefined ones, CR and
+    // LF excluded above) and the few that compose to one of them.
+    QVERIFY2(withByte >= 249, qPrintable(QString::number(withByte)));
+}
+
+// Bytes decoded and encoded again come back unchanged, for every byte that has a character.
 void Cp1252Test::everyDefinedByteRoundTrips()
 {
     std::string all;
     for (int b = 0x20; b <= 0xFF; ++b)
-        if (b < 0x80 || b >= 0xA0 || kHigh[b - 0x80] != 0) all.push_back(static_cast<char>(b));
-    QCOMPARE(all.size(), std::size_t(224 - 5));
+        if (ledtest::Cp1252Char(static_cast<unsigned char>(b))) all.push_back(static_cast<char>(b));
     const QString text = led::FromWindows1252(all);
     QCOMPARE(text.size(), qsizetype(all.size()));
     QCOMPARE(led::ToWindows1252(text), all);
-}
-
-void Cp1252Test::everyHighCharacterMapsToItsByte()
-{
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh[i] == 0) continue;
-        const std::string got = led::ToWindows1252(QString(QChar(kHigh[i])));
-        QCOMPARE(got, Bytes({0x80 + i}));
-        QCOMPARE(led::FromWindows1252(got), QString(QChar(kHigh[i])));
-    }
 }
 
 void Cp1252Test::largeTextKeepsEveryByte()
@@ -168,10 +189,6 @@ void Cp1252Test::longTextEncodesPieceByPiece()
 
 }  // namespace
 
-int RunCp1252Tests(int argc, char** argv)
-{
-    Cp1252Test test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(Cp1252Test)
 
 #include "cp1252_test.moc"

@@ -9,7 +9,7 @@
 #include <map>
 #include <memory>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/default_button.h"
 #include "toolkit/memo.h"
@@ -120,10 +120,6 @@ void DefaultButtonTest::destroyedFormLeavesNoFilter()
 
 }  // namespace
 
-int RunDefaultButtonTests(int argc, char** argv)
-{
-    DefaultButtonTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(DefaultButtonTest)
 
 #include "default_button_test.moc"

@@ -13,7 +13,8 @@
 #include <map>
 #include <memory>
 
-#include "test_suites.h"
+#include "support/keys.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/memo.h"
 
 // Makes the source of one paste, for tables of sources.
@@ -22,22 +23,8 @@ Q_DECLARE_METATYPE(MimeFactory)
 
 namespace {
 
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string s;
-    for (int v : values) s.push_back(static_cast<char>(v));
-    return s;
-}
-
-// A key press and release that carry their text, the way a keyboard delivers a
-// character the key code alone does not name.
-void TypeCharacter(QWidget* widget, const QString& text, Qt::Key key = Qt::Key_unknown)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
+using ledtest::Bytes;
+using ledtest::TypeCharacter;
 
 // Subclass only to reach the protected paste and copy entry points.
 struct PastingMemo : led::Memo {
@@ -569,10 +556,6 @@ void MemoTest::arabicLettersJoin()
 
 }  // namespace
 
-int RunMemoTests(int argc, char** argv)
-{
-    MemoTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MemoTest)
 
 #include "memo_test.moc"

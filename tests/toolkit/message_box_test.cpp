@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <cstdlib>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/message_box.h"
 
 namespace {
@@ -143,10 +143,6 @@ void MessageBoxTest::isDialogOfTheOwnersWindow()
 
 }  // namespace
 
-int RunMessageBoxTests(int argc, char** argv)
-{
-    MessageBoxTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(MessageBoxTest)
 
 #include "message_box_test.moc"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
 #include "toolkit/text_view.h"
@@ -494,10 +494,6 @@ void TextViewTest::screenReaderReadsTheText()
 
 }  // namespace
 
-int RunTextViewTests(int argc, char** argv)
-{
-    TextViewTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TextViewTest)
 
 #include "text_view_test.moc"

@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/timer.h"
 
 namespace {
@@ -127,10 +127,6 @@ void TimerTest::ticksRepeat()
 
 }  // namespace
 
-int RunTimerTests(int argc, char** argv)
-{
-    TimerTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TimerTest)
 
 #include "timer_test.moc"

@@ -1,7 +1,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/up_down.h"
 
 namespace {
@@ -115,10 +115,6 @@ void UpDownTest::isAFixedSizeTabStop()
 
 }  // namespace
 
-int RunUpDownTests(int argc, char** argv)
-{
-    UpDownTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(UpDownTest)
 
 #include "up_down_test.moc"

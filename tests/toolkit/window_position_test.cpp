@@ -2,7 +2,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include "test_suites.h"
+#include "support/qtest_bytes.h"
 #include "toolkit/window_position.h"
 
 namespace {
@@ -48,10 +48,6 @@ private slots:
 
 }  // namespace
 
-int RunWindowPositionTests(int argc, char** argv)
-{
-    WindowPositionTest test;
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(WindowPositionTest)
 
 #include "window_position_test.moc"

@@ -1,5 +1,6 @@
 // Throughput of the text pipeline, each figure beside its reference in the same run: a plain
-// memcpy of the same bytes, and the literal delete-in-place walk that cleaning replaces.
+// memcpy of the same bytes, and cleaning as a delete-in-place walk (quadratic in the number
+// of removed bytes), which the one-pass filter replaces.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
+#include "support/reference.h"
 
 namespace {
 
@@ -93,34 +95,15 @@ void BM_CleanInputText(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-// The walk as first described: delete a removed byte where it stands and look at the same
-// position again; quadratic in the number of removed bytes.
-std::string NaiveDeleteInPlace(std::string s)
-{
-    if (s.empty()) return s;
-    std::size_t i = 1;
-    for (;;) {
-        bool deleted = false;
-        if (!led::IsAllowedChar(static_cast<unsigned char>(s[i - 1]))) {
-            s.erase(i - 1, 1);
-            deleted = true;
-        }
-        if (i <= s.size() && s[i - 1] == '\r') s[i - 1] = ' ';
-        if (!deleted) ++i;
-        if (i > s.size()) break;
-    }
-    return s;
-}
-
 void BM_CleanNaiveDeleteInPlace(benchmark::State& state)
 {
     const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
-    if (NaiveDeleteInPlace(text) != led::CleanInputText(text)) {
+    if (ledtest::DeleteInPlaceWalk(text) != led::CleanInputText(text)) {
         state.SkipWithError("the walk and CleanInputText disagree");
         return;
     }
     for (auto _ : state) {
-        std::string cleaned = NaiveDeleteInPlace(text);
+        std::string cleaned = ledtest::DeleteInPlaceWalk(text);
         benchmark::DoNotOptimize(cleaned.data());
         benchmark::ClobberMemory();
     }
