@@ -40,6 +40,12 @@ void DefaultButtonTest::enterKey_data()
     QTest::newRow("line edit: keypad Enter") << "edit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << second << "ok2";
     QTest::newRow("line edit: Shift") << "edit" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << both << "";
     QTest::newRow("line edit: Ctrl") << "edit" << int(Qt::Key_Return) << int(Qt::ControlModifier) << both << "";
+    QTest::newRow("line edit: Alt") << "edit" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
+    QTest::newRow("line edit: Meta") << "edit" << int(Qt::Key_Return) << int(Qt::MetaModifier) << both << "";
+    QTest::newRow("line edit: keypad Enter with Alt")
+        << "edit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier | Qt::AltModifier) << both << "";
+    QTest::newRow("spinner: Alt") << "updown" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
+    QTest::newRow("scroll bar: Meta") << "scroll" << int(Qt::Key_Return) << int(Qt::MetaModifier) << both << "";
     QTest::newRow("line edit: Escape") << "edit" << int(Qt::Key_Escape) << none << both << "";
     QTest::newRow("line edit: no default enabled") << "edit" << int(Qt::Key_Return) << none << QStringList() << "";
     QTest::newRow("spinner") << "updown" << int(Qt::Key_Return) << none << second << "ok2";
@@ -47,6 +53,10 @@ void DefaultButtonTest::enterKey_data()
     QTest::newRow("plain button clicks itself") << "plain" << int(Qt::Key_Return) << none << both << "plain";
     QTest::newRow("plain button, keypad Enter") << "plain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << both << "plain";
     QTest::newRow("plain button: Shift") << "plain" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << both << "";
+    QTest::newRow("plain button: Ctrl") << "plain" << int(Qt::Key_Return) << int(Qt::ControlModifier) << both << "";
+    QTest::newRow("plain button: Alt") << "plain" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
+    QTest::newRow("plain button: Meta") << "plain" << int(Qt::Key_Return) << int(Qt::MetaModifier) << both << "";
+    QTest::newRow("default button: Alt") << "ok2" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
     QTest::newRow("plain button: Escape") << "plain" << int(Qt::Key_Escape) << none << both << "";
     QTest::newRow("default button clicks itself once") << "ok2" << int(Qt::Key_Return) << none << both << "ok2";
     QTest::newRow("memo takes Enter") << "memo" << int(Qt::Key_Return) << none << both << "";

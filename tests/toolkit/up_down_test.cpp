@@ -1,5 +1,8 @@
+#include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "support/qtest_bytes.h"
 #include "toolkit/up_down.h"
@@ -16,6 +19,8 @@ private slots:
     void setPositionClampsSilently_data();
     void setPositionClampsSilently();
     void setRangeClampsPosition();
+    void holdingAnArrowRepeats_data();
+    void holdingAnArrowRepeats();
     void isAFixedSizeTabStop();
 };
 
@@ -106,11 +111,72 @@ void UpDownTest::setRangeClampsPosition()
     QCOMPARE(updown.position(), 4);
 }
 
+void UpDownTest::holdingAnArrowRepeats_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("leaveArrow");  // the mouse moves off the arrow while held
+    QTest::newRow("up held") << true << false;
+    QTest::newRow("down held") << false << false;
+    QTest::newRow("up held, mouse moved off") << true << true;
+}
+
+// Held on an arrow, the spinner steps once at the press and then again and again, each step
+// reported, until the button is released; with the mouse moved off the arrow it stops
+// stepping until the mouse comes back.
+void UpDownTest::holdingAnArrowRepeats()
+{
+    QFETCH(bool, up);
+    QFETCH(bool, leaveArrow);
+    led::UpDown updown;
+    updown.resize(17, 25);
+    updown.setRange(0, 1000);
+    updown.setPosition(500);
+    updown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&updown));
+    QSignalSpy spy(&updown, &led::UpDown::clicked);
+    const QPoint arrow(8, up ? 6 : 19);
+    QTest::mousePress(&updown, Qt::LeftButton, {}, arrow);
+    QCOMPARE(spy.count(), 1);
+    if (leaveArrow) {
+        QTest::mouseMove(&updown, QPoint(8, up ? 19 : 6));
+        QTest::qWait(700);
+        QCOMPARE(spy.count(), 1);
+        QTest::mouseMove(&updown, arrow);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(spy.count() >= 4, 5000);
+    QTest::mouseRelease(&updown, Qt::LeftButton, {}, arrow);
+    const int steps = spy.count();
+    QCOMPARE(updown.position(), 500 + (up ? steps : -steps));
+    for (const QList<QVariant>& report : spy)
+        QCOMPARE(report.at(0).value<Button>(), up ? Button::Up : Button::Down);
+    QTest::qWait(300);
+    QCOMPARE(spy.count(), steps);
+}
+
+// In a form the spinner is reached with Tab and by a click, and keeps its 17 x 25 pixels in
+// a layout that has far more room.
 void UpDownTest::isAFixedSizeTabStop()
 {
-    led::UpDown updown;
-    QCOMPARE(updown.focusPolicy(), Qt::StrongFocus);
-    QCOMPARE(updown.sizeHint(), QSize(17, 25));
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* before = new QLineEdit;
+    auto* updown = new led::UpDown;
+    auto* after = new QLineEdit;
+    layout->addWidget(before);
+    layout->addWidget(updown);
+    layout->addWidget(after);
+    form.resize(300, 300);
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(updown->size(), QSize(17, 25));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), updown);
+    QTest::keyClick(updown, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), after);
+    QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(8, 6));
+    QCOMPARE(QApplication::focusWidget(), updown);
 }
 
 }  // namespace
