@@ -26,9 +26,6 @@ public:
     void setKind(Kind kind) { setKind(static_cast<BitBtnKind>(kind)); }  // as a .ui file calls it
     BitBtnKind kind() const { return kind_; }
 
-    // True for the kind that makes the button a default button of its window (OK).
-    bool isDefaultKind() const { return kind_ == BitBtnKind::OK; }
-
     // The caption a kind gives a button without one ("" for Custom, OK and All).
     static QString KindCaption(BitBtnKind kind);
 

@@ -159,19 +159,6 @@ void Memo::setText(std::string_view bytes)
     replaceContent(FromWindows1252(bytes));
 }
 
-void Memo::setLines(const QStringList& lines)
-{
-    QString text;
-    qsizetype size = 0;
-    for (const QString& line : lines) size += line.size() + 1;
-    text.reserve(size);
-    for (const QString& line : lines) {
-        text += line;
-        text += u'\n';
-    }
-    replaceContent(text);
-}
-
 void Memo::replaceContent(const QString& text)
 {
     // Choose the wrap mode before the text arrives, so the text is laid out once, in it.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPlainTextEdit>
-#include <QStringList>
 #include <QStringView>
 #include <QTextBlock>
 
@@ -30,10 +29,6 @@ public:
     // Replaces the content with the Windows-1252 bytes; CR LF (or a lone CR or LF) starts a
     // new line. Clears the undo history.
     void setText(std::string_view bytes);
-
-    // Replaces the content with the lines, each followed by a line break, so the text ends
-    // with CR LF.
-    void setLines(const QStringList& lines);
 
     // True while the memo wraps anywhere rather than at word boundaries.
     bool wrapsAnywhere() const { return wrapAnywhere_; }

@@ -114,13 +114,6 @@ void TForm1::ApplyDesignLook()
     led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
     resize(DesignedFrameGeometry.size());
 
-    BitBtn1->setKind(led::BitBtnKind::OK);
-    BitBtn2->setKind(led::BitBtnKind::OK);
-    BitBtn4->setKind(led::BitBtnKind::OK);
-    BitBtn3->setKind(led::BitBtnKind::Close);
-    BitBtn5->setKind(led::BitBtnKind::All);
-    BitBtn6->setKind(led::BitBtnKind::Retry);
-
     StyleMemo(Memo1, led::clBlack);
     StyleMemo(Memo2, led::clNavy);
 
@@ -142,10 +135,6 @@ void TForm1::ApplyDesignLook()
     SetColors(GroupBox2, QPalette::Window, led::clSkyBlue, true);
 
     NameControlsForScreenReaders();
-
-    UpDown1->setRange(1, 5);
-    UpDown1->setIncrement(1);
-    UpDown1->setPosition(1);
 
     // Captions sit at the top of their boxes, as designed, and size themselves to their
     // text, never smaller than designed.

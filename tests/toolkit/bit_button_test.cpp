@@ -47,8 +47,6 @@ private slots:
     void captions();
     void ownCaptionIsKept();
     void kindAsProperty();
-    void defaultKind_data();
-    void defaultKind();
     void glyphs_data();
     void glyphs();
     void glyphIsLeftOfCaption();
@@ -100,26 +98,6 @@ void BitButtonTest::kindAsProperty()
     button.setKind(led::BitBtn::Close);
     QCOMPARE(button.property("kind").value<led::BitBtn::Kind>(), led::BitBtn::Close);
     QCOMPARE(button.text(), QStringLiteral("S&chließen"));
-}
-
-void BitButtonTest::defaultKind_data()
-{
-    QTest::addColumn<led::BitBtnKind>("kind");
-    QTest::addColumn<bool>("isDefault");
-    QTest::newRow("Custom") << led::BitBtnKind::Custom << false;
-    QTest::newRow("OK") << led::BitBtnKind::OK << true;
-    QTest::newRow("All") << led::BitBtnKind::All << false;
-    QTest::newRow("Close") << led::BitBtnKind::Close << false;
-    QTest::newRow("Retry") << led::BitBtnKind::Retry << false;
-}
-
-void BitButtonTest::defaultKind()
-{
-    QFETCH(led::BitBtnKind, kind);
-    QFETCH(bool, isDefault);
-    led::BitBtn button;
-    button.setKind(kind);
-    QCOMPARE(button.isDefaultKind(), isDefault);
 }
 
 void BitButtonTest::glyphs_data()

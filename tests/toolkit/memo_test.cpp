@@ -88,13 +88,11 @@ class MemoTest : public QObject {
 private slots:
     void textRoundTrips_data();
     void textRoundTrips();
-    void setLinesEndsWithLineBreak_data();
-    void setLinesEndsWithLineBreak();
     void clearEmptiesTheText();
     void typedText_data();
     void typedText();
     void tabMovesFocus();
-    void settings();
+    void wordsWrapAtTheWidthWithAScrollBarShown();
     void fontFromFormKeepsItsSettings();
     void longRunWrapsAnywhere_data();
     void longRunWrapsAnywhere();
@@ -135,26 +133,6 @@ void MemoTest::textRoundTrips()
     QFETCH(std::string, bytes);
     led::Memo memo;
     memo.setText(bytes);
-    QCOMPARE(memo.text(), bytes);
-}
-
-void MemoTest::setLinesEndsWithLineBreak_data()
-{
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<std::string>("bytes");
-    QTest::newRow("none") << QStringList() << std::string();
-    QTest::newRow("one empty line") << QStringList{QString()} << std::string("\r\n");
-    QTest::newRow("two lines") << QStringList{QStringLiteral("\"Erste "), QStringLiteral("zweite\u00E4")}
-                               << Bytes({'"', 'E', 'r', 's', 't', 'e', ' ', '\r', '\n', 'z', 'w', 'e', 'i',
-                                         't', 'e', 228, '\r', '\n'});
-}
-
-void MemoTest::setLinesEndsWithLineBreak()
-{
-    QFETCH(QStringList, lines);
-    QFETCH(std::string, bytes);
-    led::Memo memo;
-    memo.setLines(lines);
     QCOMPARE(memo.text(), bytes);
 }
 
@@ -208,13 +186,29 @@ void MemoTest::tabMovesFocus()
     QCOMPARE(memo->text(), std::string());
 }
 
-void MemoTest::settings()
+// Shown, the memo has its vertical scroll bar even when empty, never a horizontal one, and
+// a line of words wider than the memo wraps at the spaces between them.
+void MemoTest::wordsWrapAtTheWidthWithAScrollBarShown()
 {
     led::Memo memo;
-    QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QCOMPARE(memo.wordWrapMode(), QTextOption::WrapAtWordBoundaryOrAnywhere);
-    QVERIFY(memo.tabChangesFocus());
+    memo.resize(200, 100);
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    QVERIFY(memo.verticalScrollBar()->isVisible());
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "Wort" + std::to_string(i) + " ";
+    memo.setText(words);
+    QVERIFY(!memo.horizontalScrollBar()->isVisible());
+    QVERIFY(memo.verticalScrollBar()->isVisible());
+    const QTextBlock block = memo.document()->firstBlock();
+    const QTextLayout* layout = block.layout();
+    QVERIFY2(layout->lineCount() > 3, qPrintable(QString::number(layout->lineCount())));
+    const QString text = block.text();
+    for (int i = 0; i + 1 < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        QVERIFY(line.naturalTextWidth() <= memo.viewport()->width());
+        QCOMPARE(text.at(line.textStart() + line.textLength() - 1), QChar(' '));
+    }
 }
 
 void MemoTest::fontFromFormKeepsItsSettings()

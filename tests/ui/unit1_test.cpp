@@ -332,23 +332,31 @@ private slots:
     void colourChoice_data()
     {
         QTest::addColumn<int>("ups");
+        QTest::addColumn<int>("downs");  // clicks on the down arrow after the ups
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRgb>("color");
-        QTest::newRow("1 red") << 0 << QStringLiteral("Rot") << led::clRed;
-        QTest::newRow("2 green") << 1 << QString::fromUtf8("Grün") << led::clLime;
-        QTest::newRow("3 blue") << 2 << QStringLiteral("Blau") << led::clBlue;
-        QTest::newRow("4 yellow") << 3 << QStringLiteral("Gelb") << led::clYellow;
-        QTest::newRow("5 keeps yellow") << 4 << QStringLiteral("Gelb") << led::clYellow;
-        QTest::newRow("top end, no wrap") << 7 << QStringLiteral("Gelb") << led::clYellow;
+        QTest::newRow("1 red") << 0 << 0 << QStringLiteral("Rot") << led::clRed;
+        QTest::newRow("2 green") << 1 << 0 << QString::fromUtf8("Grün") << led::clLime;
+        QTest::newRow("3 blue") << 2 << 0 << QStringLiteral("Blau") << led::clBlue;
+        QTest::newRow("4 yellow") << 3 << 0 << QStringLiteral("Gelb") << led::clYellow;
+        QTest::newRow("5 keeps yellow") << 4 << 0 << QStringLiteral("Gelb") << led::clYellow;
+        QTest::newRow("top end, no wrap") << 7 << 0 << QStringLiteral("Gelb") << led::clYellow;
+        QTest::newRow("down from 5 is 4, yellow") << 4 << 1 << QStringLiteral("Gelb") << led::clYellow;
+        QTest::newRow("down from 5 twice is blue") << 9 << 2 << QStringLiteral("Blau") << led::clBlue;
+        QTest::newRow("down to 1 is red") << 2 << 2 << QStringLiteral("Rot") << led::clRed;
+        QTest::newRow("bottom end, no wrap") << 0 << 3 << QStringLiteral("Rot") << led::clRed;
     }
 
     void colourChoice()
     {
         QFETCH(int, ups);
+        QFETCH(int, downs);
         QFETCH(QString, name);
         QFETCH(QRgb, color);
         const QRect up(0, 0, form->UpDown1->width(), form->UpDown1->height() / 2 - 2);
+        const QRect down(0, form->UpDown1->height() / 2 + 2, form->UpDown1->width(), form->UpDown1->height() / 2 - 2);
         for (int i = 0; i < ups; ++i) QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, up.center());
+        for (int i = 0; i < downs; ++i) QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, down.center());
         QCOMPARE(form->Edit2->text(), name);
         QCOMPARE(LedColor, color);
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
