@@ -24,7 +24,7 @@ void Timer::setInterval(int ms)
     if (ms < 0) ms = 0;
     if (ms == interval_) return;
     interval_ = ms;
-    // An interval of 0 means "never tick", as the original window timer treats it.
+    // An interval of 0 means "never tick": the timer stays quiet until it gets a real one.
     if (enabled_ && interval_ > 0)
         timer_.start(interval_);
     else

@@ -39,7 +39,7 @@
 
 namespace {
 
-// The states of the enabled-state table, each reached by the road from start-up.
+// The states of the road from start-up, each with its own set of enabled buttons.
 enum class RoadStep { StartUp, Clean, Generate, Transfer, Start, Reset, ResetBeforeStart };
 
 // What a user can click. The spinner has two arrows, the scroll bar is clicked on its
@@ -49,6 +49,12 @@ enum class Target {
     Memo1, Memo2, Edit1, Edit2, SpinnerUp, SpinnerDown, ScrollArrow,
 };
 
+// What happens part way through a sweep.
+enum class Interruption { Transfer, Reset, SpinnerToGreen, SecondTestClick, ClearMemos };
+
+// What a user tries on the window while the message box is open.
+enum class Attempt { Click, SpinnerUp, ScrollArrow, AltC, AltW, UpKey };
+
 // What a handler does besides switching buttons.
 enum class Work { Clean, Generate, Transfer, Start, Nothing, Reset, Clear, Close, Sweep, SpinUp, SpinDown, Scroll };
 
@@ -57,7 +63,8 @@ struct Switch {
     bool on;
 };
 
-// The window's handler table: the buttons each click switches, in order, and its work.
+// What a click on each control does: the buttons it enables or disables, in order, and
+// its other work.
 struct Handler {
     Target target;
     const char* name;
@@ -118,8 +125,8 @@ const std::vector<Step>& Steps()
     return steps;
 }
 
-// The enabled-state table: the six road buttons, in the order BitBtn1, BitBtn2, BitBtn4,
-// BitBtn5, BitBtn6, Button1.
+// Which of the six road buttons are enabled in each state, in the order BitBtn1, BitBtn2,
+// BitBtn4, BitBtn5, BitBtn6, Button1.
 std::map<QString, bool> RoadButtons(RoadStep step)
 {
     const auto row = [](bool b1, bool b2, bool b4, bool b5, bool b6, bool t1) {
@@ -254,7 +261,7 @@ Snapshot Take(TForm1& form)
     return s;
 }
 
-// What the handler table says a click on `handler`'s control turns `before` into. A click
+// What a click on `handler`'s control turns `before` into, as Handlers() says. A click
 // on a disabled control changes nothing.
 Snapshot Expected(const Snapshot& before, const Handler& handler)
 {
@@ -435,23 +442,23 @@ private slots:
         QVERIFY(LampGrid == nullptr);
     }
 
-    // Every state of the enabled-state table, reached by the road, and in each a click on
-    // every control: enabled ones do what the handler table says and nothing more,
-    // disabled ones do nothing at all.
+    // Every state of the road, reached by clicking along it, and in each a click on every
+    // control: enabled ones do what Handlers() says and nothing more, disabled ones do
+    // nothing at all.
     void clickInEveryState_data()
     {
-        QTest::addColumn<int>("step");
-        QTest::addColumn<int>("target");
-        for (const Step& step : Steps())
+        QTest::addColumn<std::size_t>("step");  // index into Steps()
+        QTest::addColumn<Target>("target");
+        for (std::size_t i = 0; i < Steps().size(); ++i)
             for (const Handler& handler : Handlers())
-                QTest::addRow("%s / %s", step.name, handler.name) << int(step.step) << int(handler.target);
+                QTest::addRow("%s / %s", Steps()[i].name, handler.name) << i << handler.target;
     }
 
     void clickInEveryState()
     {
-        QFETCH(int, step);
-        QFETCH(int, target);
-        const Step& road = Steps()[std::size_t(step)];
+        QFETCH(std::size_t, step);
+        QFETCH(Target, target);
+        const Step& road = Steps().at(step);
         // The running light's clock stands still: its lamps change only by the clicks.
         form->RunningLight1->setClock([] { return std::int64_t{0}; });
         for (Target t : road.road) UserClick(t);
@@ -464,10 +471,10 @@ private slots:
             boxShown = qobject_cast<QMessageBox*>(box) != nullptr;
             PressKeyInBox(box, Qt::Key_Return);
         });
-        UserClick(Target(target));
+        UserClick(target);
         Snapshot after = Take(*form);
         after.boxShown = boxShown;
-        CompareSnapshots(after, Expected(before, HandlerFor(Target(target))));
+        CompareSnapshots(after, Expected(before, HandlerFor(target)));
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         form->Timer1->setEnabled(false);
     }
@@ -476,24 +483,30 @@ private slots:
     // whatever the other action painted and stops by itself after its 103rd tick.
     void sweepInterrupted_data()
     {
-        QTest::addColumn<QString>("action");
+        QTest::addColumn<Interruption>("action");
         QTest::addColumn<bool>("realTimer");
+        const std::pair<const char*, Interruption> actions[] = {
+            {"transfer", Interruption::Transfer},
+            {"reset", Interruption::Reset},
+            {"spinner to green", Interruption::SpinnerToGreen},
+            {"second test click", Interruption::SecondTestClick},
+            {"clear memos", Interruption::ClearMemos},
+        };
         for (bool real : {false, true}) {
             const char* how = real ? "real timer" : "ticks";
-            for (const char* action : {"transfer", "reset", "spinner to green", "second test click", "clear memos"})
-                QTest::addRow("%s, %s", action, how) << QString::fromLatin1(action) << real;
+            for (const auto& [name, action] : actions) QTest::addRow("%s, %s", name, how) << action << real;
         }
     }
 
     void sweepInterrupted()
     {
-        QFETCH(QString, action);
+        QFETCH(Interruption, action);
         QFETCH(bool, realTimer);
         // Open the step the action needs while Button1 is still enabled.
-        if (action == QLatin1String("transfer")) {
+        if (action == Interruption::Transfer) {
             UserClick(form->BitBtn1);
             UserClick(form->BitBtn2);
-        } else if (action == QLatin1String("reset")) {
+        } else if (action == Interruption::Reset) {
             UserClick(form->BitBtn1);
         }
         UserClick(form->Button1);
@@ -509,17 +522,15 @@ private slots:
         // A tick may land while the click is handled: columns up to `before` were lit
         // before the action, columns after `after` after it; those in between are either.
         const int before = TestColumn - 1;
-        if (action == QLatin1String("transfer")) {
-            UserClick(form->BitBtn4);
-        } else if (action == QLatin1String("reset")) {
-            UserClick(form->BitBtn6);
-        } else if (action == QLatin1String("spinner to green")) {
+        switch (action) {
+        case Interruption::Transfer: UserClick(form->BitBtn4); break;
+        case Interruption::Reset: UserClick(form->BitBtn6); break;
+        case Interruption::SpinnerToGreen:
             UserClick(Target::SpinnerUp);
             QCOMPARE(form->Edit2->text(), QString::fromUtf8("Grün"));
-        } else if (action == QLatin1String("second test click")) {
-            UserClick(form->Button1);
-        } else {
-            UserClick(form->Button2);
+            break;
+        case Interruption::SecondTestClick: UserClick(form->Button1); break;
+        case Interruption::ClearMemos: UserClick(form->Button2); break;
         }
         const int after = TestColumn - 1;
         QVERIFY2(form->Timer1->enabled(), "the action stopped the sweep");
@@ -537,9 +548,9 @@ private slots:
         QCOMPARE(int(TestColumn), 1);
 
         // The colours: the action's own below, the sweep's above.
-        const bool transfer = action == QLatin1String("transfer");
-        const bool reset = action == QLatin1String("reset");
-        const QRgb sweepAfter = action == QLatin1String("spinner to green") ? led::clLime : led::clRed;
+        const bool transfer = action == Interruption::Transfer;
+        const bool reset = action == Interruption::Reset;
+        const QRgb sweepAfter = action == Interruption::SpinnerToGreen ? led::clLime : led::clRed;
         led::LampColors expected;
         for (int c = 1; c <= led::LampColors::Columns; ++c)
             for (int r = 1; r <= led::LampColors::Rows; ++r) {
@@ -670,15 +681,21 @@ private slots:
     // everything as it was and the box open; Enter then closes the box.
     void windowBlockedBehindBox_data()
     {
-        QTest::addColumn<QString>("attempt");
-        for (const char* attempt : {"Button1", "BitBtn2", "BitBtn6", "Button2", "BitBtn3", "spinner up",
-                                    "scroll arrow", "Memo1", "Alt+C", "Alt+W", "Up key"})
-            QTest::newRow(attempt) << QString::fromLatin1(attempt);
+        QTest::addColumn<Attempt>("attempt");
+        QTest::addColumn<QString>("control");  // the control clicked, for Attempt::Click
+        for (const char* control : {"Button1", "BitBtn2", "BitBtn6", "Button2", "BitBtn3", "Memo1"})
+            QTest::newRow(control) << Attempt::Click << QString::fromLatin1(control);
+        QTest::newRow("spinner up") << Attempt::SpinnerUp << QString();
+        QTest::newRow("scroll arrow") << Attempt::ScrollArrow << QString();
+        QTest::newRow("Alt+C") << Attempt::AltC << QString();
+        QTest::newRow("Alt+W") << Attempt::AltW << QString();
+        QTest::newRow("Up key") << Attempt::UpKey << QString();
     }
 
     void windowBlockedBehindBox()
     {
-        QFETCH(QString, attempt);
+        QFETCH(Attempt, attempt);
+        QFETCH(QString, control);
         form->Memo1->clear();
         form->Memo2->setText("vorher");
         bool tried = false;
@@ -687,18 +704,14 @@ private slots:
         QString difference;
         WhenModalOpens(form.get(), [&](QWidget* box) {
             const Snapshot before = Take(*form);
-            if (attempt == QLatin1String("spinner up"))
-                UserClick(Target::SpinnerUp);
-            else if (attempt == QLatin1String("scroll arrow"))
-                UserClick(Target::ScrollArrow);
-            else if (attempt == QLatin1String("Alt+C"))
-                PressKeyInBox(box, Qt::Key_C, Qt::AltModifier);
-            else if (attempt == QLatin1String("Alt+W"))
-                PressKeyInBox(box, Qt::Key_W, Qt::AltModifier);
-            else if (attempt == QLatin1String("Up key"))
-                PressKeyInBox(box, Qt::Key_Up);
-            else
-                UserClick(form->findChild<QWidget*>(attempt));
+            switch (attempt) {
+            case Attempt::Click: UserClick(form->findChild<QWidget*>(control)); break;
+            case Attempt::SpinnerUp: UserClick(Target::SpinnerUp); break;
+            case Attempt::ScrollArrow: UserClick(Target::ScrollArrow); break;
+            case Attempt::AltC: PressKeyInBox(box, Qt::Key_C, Qt::AltModifier); break;
+            case Attempt::AltW: PressKeyInBox(box, Qt::Key_W, Qt::AltModifier); break;
+            case Attempt::UpKey: PressKeyInBox(box, Qt::Key_Up); break;
+            }
             // An access key clicks with a delay; give it time to land.
             QTest::qWait(250);
             tried = true;

@@ -28,7 +28,7 @@
 
 namespace {
 
-// The enabled state of the six road buttons, in the order of the workflow table.
+// Which of the six road buttons are enabled after each step of the road.
 struct RoadState {
     bool bitBtn1, bitBtn2, bitBtn4, bitBtn5, bitBtn6, button1;
 };
