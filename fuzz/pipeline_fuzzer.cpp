@@ -19,7 +19,7 @@
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_panel.h"
 #include "support/cp1252_oracle.h"
 #include "support/reference.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "conversion/glyph_table.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_panel.h"
 #include "toolkit/cp1252.h"
 

@@ -69,7 +69,7 @@ QSize LampGridWidget::sizeHint() const
     return {Pitch * (Columns - 1) + LampSize, Pitch * (Rows - 1) + LampSize};
 }
 
-QRect LampGridWidget::lampRect(int row, int column)
+QRect LampGridWidget::lampRectInGroupBox(int row, int column)
 {
     return lampRectInWidget(row, column).translated(Left, Top);
 }

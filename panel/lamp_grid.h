@@ -9,7 +9,7 @@
 #include <QSize>
 #include <QWidget>
 
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 
 class QPaintEvent;
 
@@ -19,8 +19,8 @@ namespace led {
 // 12-pixel circle with a one-pixel black outline, filled with the lamp's colour, on a pitch of
 // 13 pixels; nothing else is painted, so the parent's background shows in the gaps. The
 // widget belongs at (Left, Top) of the group box that holds it and is sizeHint() large; then
-// the lamps sit where lampRect() says. Lamp addresses are 1-based, row 1 on top, column 1 on
-// the left. Only lamps whose colour changes are repainted.
+// the lamps sit where lampRectInGroupBox() says. Lamp addresses are 1-based, row 1 on top,
+// column 1 on the left. Only lamps whose colour changes are repainted.
 class LampGridWidget : public QWidget {
     Q_OBJECT
 public:
@@ -57,7 +57,7 @@ public:
 
     // The 12 x 12 pixel square that holds lamp (row, column)'s circle, in the coordinates of
     // the group box that holds the widget: x from 13 * column + 5, y from 13 * (row - 1) + 26.
-    static QRect lampRect(int row, int column);
+    static QRect lampRectInGroupBox(int row, int column);
 
     // The same square in the widget's own coordinates.
     static QRect lampRectInWidget(int row, int column);

@@ -4,7 +4,7 @@
 #include <QString>
 
 #include "conversion/row_patterns.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 
 class QLineEdit;

@@ -11,7 +11,7 @@
 #include <QRegion>
 #include <QTest>
 
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
@@ -107,7 +107,7 @@ void LampGridTest::lampCircleGeometry()
     QFETCH(int, top);
 
     GroupBox2 stage;
-    QCOMPARE(LampGridWidget::lampRect(row, column), QRect(left, top, 12, 12));
+    QCOMPARE(LampGridWidget::lampRectInGroupBox(row, column), QRect(left, top, 12, 12));
     stage.grid->setLampColors(LampColors(led::clRed));
     const QImage image = Render(*stage.box, dpr);
     const int right = left + 11;
@@ -158,7 +158,7 @@ void LampGridTest::everyLampCentreShowsItsColour()
     for (int row = 1; row <= LampColors::Rows; ++row) {
         for (int column = 1; column <= LampColors::Columns; ++column) {
             // The device pixels that lie wholly inside the centre 2 x 2 pixels of the lamp.
-            const QRect box = LampGridWidget::lampRect(row, column);
+            const QRect box = LampGridWidget::lampRectInGroupBox(row, column);
             const int first = static_cast<int>(std::ceil((box.left() + 5) * dpr));
             const int last = static_cast<int>(std::floor((box.left() + 7) * dpr)) - 1;
             const int firstY = static_cast<int>(std::ceil((box.top() + 5) * dpr));
@@ -205,7 +205,7 @@ void LampGridTest::nothingPaintedOutsideTheCircles()
             const double y = (py + 0.5) / dpr;
             const int column = std::clamp(static_cast<int>(std::floor((x - 18) / 13)) + 1, 1, 102);
             const int row = std::clamp(static_cast<int>(std::floor((y - 26) / 13)) + 1, 1, 7);
-            const QRect box = LampGridWidget::lampRect(row, column);
+            const QRect box = LampGridWidget::lampRectInGroupBox(row, column);
             const double distance = std::hypot(x - (box.left() + 6), y - (box.top() + 6));
             if (distance - halfDiagonal <= 6.0) continue;
             ++checked;

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
@@ -66,8 +66,8 @@ void LampPanelTest::createLampGrid()
     QVERIFY(stage.grid->isVisibleTo(stage.box.get()));
     QVERIFY(!stage.grid->autoFillBackground());
     QCOMPARE(stage.grid->lampColors(), LampColors(led::clSilver));
-    QCOMPARE(LampGridWidget::lampRect(1, 1), QRect(18, 26, 12, 12));
-    QCOMPARE(LampGridWidget::lampRect(7, 102), QRect(1331, 104, 12, 12));
+    QCOMPARE(LampGridWidget::lampRectInGroupBox(1, 1), QRect(18, 26, 12, 12));
+    QCOMPARE(LampGridWidget::lampRectInGroupBox(7, 102), QRect(1331, 104, 12, 12));
 }
 
 void LampPanelTest::transferPattern_data()

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QTest>
 
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/test_sweep.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"

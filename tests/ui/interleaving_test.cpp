@@ -29,7 +29,7 @@
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"

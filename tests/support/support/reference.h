@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "conversion/row_patterns.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 
 // Plain reference implementations, written independently of the program's own tables and
 // algorithms, for tests, benchmarks and fuzzers to compare against.
