@@ -13,8 +13,8 @@ namespace {
 // The kinds' glyphs, drawn as paths on an 18 x 18 grid and scaled to whatever pixel size
 // the icon is asked for, so they stay crisp at any device pixel ratio.
 
-constexpr QColor kGreen{0x00, 0xB4, 0x00};
-constexpr QColor kGreenEdge{0x00, 0x5A, 0x00};
+constexpr QColor GlyphGreen{0x00, 0xB4, 0x00};
+constexpr QColor GlyphGreenEdge{0x00, 0x5A, 0x00};
 
 struct Ink {
     bool flat = false;  // everything in one colour: the disabled twin
@@ -34,9 +34,9 @@ QPainterPath CheckPath(QPointF start, QPointF corner, QPointF end)
 void StrokeGreen(QPainter& p, const QPainterPath& path, qreal width, const Ink& ink)
 {
     p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(ink.fill(kGreenEdge), width + 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(ink.fill(GlyphGreenEdge), width + 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
-    p.setPen(QPen(ink.fill(kGreen), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setPen(QPen(ink.fill(GlyphGreen), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.drawPath(path);
 }
 
@@ -88,8 +88,8 @@ void DrawCircleArrow(QPainter& p, qreal from, qreal span, const Ink& ink)
     const QPointF out(std::cos(end), -std::sin(end));     // away from the centre
     QPolygonF head;
     head << tip + along * 3.6 << tip + out * 3.2 << tip - out * 3.2;
-    p.setPen(QPen(ink.fill(kGreenEdge), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.setBrush(ink.fill(kGreen));
+    p.setPen(QPen(ink.fill(GlyphGreenEdge), 1.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink.fill(GlyphGreen));
     p.drawPolygon(head);
 }
 
@@ -119,8 +119,8 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
-        painter->scale(rect.width() / qreal(BitBtn::kGlyphSize),
-                       rect.height() / qreal(BitBtn::kGlyphSize));
+        painter->scale(rect.width() / qreal(BitBtn::GlyphSize),
+                       rect.height() / qreal(BitBtn::GlyphSize));
         if (mode == QIcon::Disabled) {
             // The greyed twin: a white relief one pixel down and right under a grey shape.
             painter->save();
@@ -153,7 +153,7 @@ private:
 
 BitBtn::BitBtn(QWidget* parent) : QPushButton(parent)
 {
-    setIconSize(QSize(kGlyphSize, kGlyphSize));
+    setIconSize(QSize(GlyphSize, GlyphSize));
     connect(this, &QAbstractButton::clicked, this, &BitBtn::onClicked);
 }
 

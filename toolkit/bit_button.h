@@ -30,7 +30,7 @@ public:
     static QString KindCaption(BitBtnKind kind);
 
     // Size of a glyph in logical pixels.
-    static constexpr int kGlyphSize = 18;
+    static constexpr int GlyphSize = 18;
 
 private:
     Kind qtKind() const { return static_cast<Kind>(kind_); }

@@ -6,16 +6,16 @@ namespace led {
 namespace {
 
 // Unicode of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr std::array<char16_t, 32> kHighControls = {
+constexpr std::array<char16_t, 32> HighControls = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-// Byte of each UTF-16 code unit, -1 where the code page has none, kLineBreak for the four
+// Byte of each UTF-16 code unit, -1 where the code page has none, LineBreak for the four
 // line breaks (CR, LF, U+2028, U+2029), which become CR LF. Built once; 128 KB.
-constexpr short kLineBreak = -2;
+constexpr short LineBreak = -2;
 
 struct EncodeTable {
     std::array<short, 0x10000> byte{};
@@ -25,8 +25,8 @@ struct EncodeTable {
         for (int c = 0; c < 0x80; ++c) byte[c] = static_cast<short>(c);
         for (int c = 0xA0; c < 0x100; ++c) byte[c] = static_cast<short>(c);
         for (int i = 0; i < 32; ++i)
-            if (kHighControls[i] != 0) byte[kHighControls[i]] = static_cast<short>(0x80 + i);
-        for (int c : {0x0D, 0x0A, 0x2028, 0x2029}) byte[c] = kLineBreak;
+            if (HighControls[i] != 0) byte[HighControls[i]] = static_cast<short>(0x80 + i);
+        for (int c : {0x0D, 0x0A, 0x2028, 0x2029}) byte[c] = LineBreak;
     }
 };
 
@@ -45,8 +45,8 @@ const EncodeTable& Encoder()
 // normalising is cut before a character of combining class 0 once it is 64 units long: such
 // a character can only compose with the one before it to a result outside Windows-1252
 // (Hangul and Indic vowels), which is dropped anyway.
-constexpr qsizetype kPieceLength = 64;
-constexpr qsizetype kMaxPieceLength = 256;  // even within a run of combining marks
+constexpr qsizetype PieceLength = 64;
+constexpr qsizetype MaxPieceLength = 256;  // even within a run of combining marks
 
 char32_t CodePointAt(QStringView text, qsizetype i)
 {
@@ -67,9 +67,9 @@ bool IsStable(char16_t c, const EncodeTable& table)
 bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength, const EncodeTable& table)
 {
     if (text[i].isLowSurrogate()) return false;
-    if (IsStable(text[i].unicode(), table)) return pieceLength >= kPieceLength;
-    return pieceLength >= kMaxPieceLength
-        || (pieceLength >= kPieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
+    if (IsStable(text[i].unicode(), table)) return pieceLength >= PieceLength;
+    return pieceLength >= MaxPieceLength
+        || (pieceLength >= PieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
 }
 
 QString NormalisedC(QStringView text)
@@ -120,15 +120,15 @@ std::string ToWindows1252(QStringView text)
     out.reserve(static_cast<std::size_t>(text.size()) + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
-    constexpr std::size_t kChunk = 4096;
-    char chunk[kChunk + 2];
+    constexpr std::size_t Chunk = 4096;
+    char chunk[Chunk + 2];
     std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     for (; p != end; ++p) {
         const char16_t c = *p;
         const short b = table[c];
-        if (b == kLineBreak) [[unlikely]] {
+        if (b == LineBreak) [[unlikely]] {
             if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
             chunk[used++] = '\r';
             chunk[used++] = '\n';
@@ -136,7 +136,7 @@ std::string ToWindows1252(QStringView text)
             chunk[used] = static_cast<char>(b);
             used += b >= 0;
         }
-        if (used >= kChunk) {
+        if (used >= Chunk) {
             out.append(chunk, used);
             used = 0;
         }
@@ -158,7 +158,7 @@ QString FromWindows1252(std::string_view bytes)
             if (i + 1 < n && bytes[i + 1] == '\n') ++i;
             *q++ = u'\n';
         } else if (b >= 0x80 && b < 0xA0) {
-            if (const char16_t c = kHighControls[b - 0x80]; c != 0) *q++ = c;
+            if (const char16_t c = HighControls[b - 0x80]; c != 0) *q++ = c;
         } else {
             *q++ = b;
         }

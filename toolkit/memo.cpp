@@ -163,7 +163,7 @@ void Memo::replaceContent(const QString& text)
 {
     // Choose the wrap mode before the text arrives, so the text is laid out once, in it.
     // The document's own changes meanwhile (it is emptied first) must not undo the choice.
-    setWrapAnywhere(LongestUnbreakableRun(text) > kLongRun);
+    setWrapAnywhere(LongestUnbreakableRun(text) > LongRun);
     replacing_ = true;
     arrivingPlain_ = !NeedsShaping(text);
     setPlainText(text);
@@ -198,7 +198,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
     const QString text = source->text();
     if (text.isEmpty()) return;
     const BusyCursor busy(text.size());
-    if (!wrapAnywhere_ && LongestUnbreakableRun(text) > kLongRun) setWrapAnywhere(true);
+    if (!wrapAnywhere_ && LongestUnbreakableRun(text) > LongRun) setWrapAnywhere(true);
     QTextCursor cursor = textCursor();
     arrivingPlain_ = !NeedsShaping(text);
     cursor.beginEditBlock();
@@ -238,7 +238,7 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     QTextBlock block = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(position + charsAdded);
     while (block.isValid()) {
-        if (LongestUnbreakableRun(block.text()) > kLongRun) {
+        if (LongestUnbreakableRun(block.text()) > LongRun) {
             setWrapAnywhere(true);
             return;
         }
@@ -259,7 +259,7 @@ void Memo::keepLongLayouts(int position, int charsAdded)
     QTextBlock block = document()->findBlock(position);
     const QTextBlock last = document()->findBlock(position + charsAdded);
     while (block.isValid()) {
-        if (block.length() > kCachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
+        if (block.length() > CachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
         if (block == last) break;
         block = block.next();
     }

@@ -36,7 +36,7 @@ public:
     // Runs without a break opportunity longer than this many characters switch the memo
     // to wrapping anywhere: Qt's word-boundary wrap costs time in proportion to the length
     // of such a run for every character of it.
-    static constexpr qsizetype kLongRun = 256;
+    static constexpr qsizetype LongRun = 256;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
@@ -51,7 +51,7 @@ private:
     void shapeWhereNeeded(int position, int charsAdded);
     void shapeBlock(const QTextBlock& block, bool shaped) const;
     // Paragraphs longer than this keep their text layout in an editable memo.
-    static constexpr int kCachedLayoutLength = 1000;
+    static constexpr int CachedLayoutLength = 1000;
     void setWrapAnywhere(bool on);
     void skipShaping();
 

@@ -9,8 +9,8 @@
 namespace led {
 namespace {
 
-constexpr int kRepeatDelayMs = 400;
-constexpr int kRepeatIntervalMs = 80;
+constexpr int RepeatDelayMs = 400;
+constexpr int RepeatIntervalMs = 80;
 
 }  // namespace
 
@@ -61,7 +61,7 @@ void UpDown::step(Button button)
 
 void UpDown::repeat()
 {
-    repeatTimer_.setInterval(kRepeatIntervalMs);
+    repeatTimer_.setInterval(RepeatIntervalMs);
     if (pressing_ && pressedInside_) step(pressed_);
 }
 
@@ -84,7 +84,7 @@ void UpDown::mousePressEvent(QMouseEvent* event)
     pressed_ = buttonRect(Button::Up).contains(at) ? Button::Up : Button::Down;
     pressedInside_ = true;
     step(pressed_);
-    repeatTimer_.start(kRepeatDelayMs);
+    repeatTimer_.start(RepeatDelayMs);
     update();
 }
 

@@ -27,12 +27,12 @@ int CountGlyphPixels(led::BitBtn& button, qreal ratio, Test test)
     button.render(&image);
     // Glyph and caption are centred together: the glyph starts half the leftover width in.
     const int textWidth = button.fontMetrics().horizontalAdvance(button.text().remove('&'));
-    const int glyphLeft = (button.width() - (led::BitBtn::kGlyphSize + 4 + textWidth)) / 2;
-    const int glyphTop = (button.height() - led::BitBtn::kGlyphSize) / 2;
+    const int glyphLeft = (button.width() - (led::BitBtn::GlyphSize + 4 + textWidth)) / 2;
+    const int glyphTop = (button.height() - led::BitBtn::GlyphSize) / 2;
     // One pixel of slack around the area for rounding in the centring.
     const QRect area(qRound((glyphLeft - 1) * ratio), qRound((glyphTop - 1) * ratio),
-                     qRound((led::BitBtn::kGlyphSize + 2) * ratio),
-                     qRound((led::BitBtn::kGlyphSize + 2) * ratio));
+                     qRound((led::BitBtn::GlyphSize + 2) * ratio),
+                     qRound((led::BitBtn::GlyphSize + 2) * ratio));
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
@@ -164,9 +164,9 @@ void BitButtonTest::glyphIsLeftOfCaption()
             if (isText(c) && firstText < 0) firstText = x;
         }
     QVERIFY(firstGreen > 0);
-    QVERIFY(lastGreen - firstGreen < led::BitBtn::kGlyphSize);
+    QVERIFY(lastGreen - firstGreen < led::BitBtn::GlyphSize);
     QVERIFY(firstText > lastGreen);
-    QVERIFY(firstText - firstGreen <= led::BitBtn::kGlyphSize + 4 + 3);
+    QVERIFY(firstText - firstGreen <= led::BitBtn::GlyphSize + 4 + 3);
 }
 
 void BitButtonTest::closeKindClosesItsWindow()

@@ -12,10 +12,10 @@ namespace {
 enum class Edge { Left, Right, Bottom, TopBeforeTitle, TopAfterTitle };
 enum class Line { Dark, Light };
 
-const QColor kDark(0x40, 0x40, 0x40);
-const QColor kLight(0xF0, 0xF0, 0x10);
-const QColor kBackground(0xA6, 0xCA, 0xF0);
-const QColor kText(0x00, 0x00, 0x80);
+const QColor DarkLineColor(0x40, 0x40, 0x40);
+const QColor LightLineColor(0xF0, 0xF0, 0x10);
+const QColor BackgroundColor(0xA6, 0xCA, 0xF0);
+const QColor TitleColor(0x00, 0x00, 0x80);
 
 // A titled group box drawn by the style, in colours that tell the lines apart.
 struct StyledBox {
@@ -26,10 +26,10 @@ struct StyledBox {
     {
         box.setStyle(&style);
         QPalette palette = box.palette();
-        palette.setColor(QPalette::Dark, kDark);
-        palette.setColor(QPalette::Light, kLight);
-        palette.setColor(QPalette::Window, kBackground);
-        palette.setColor(QPalette::WindowText, kText);
+        palette.setColor(QPalette::Dark, DarkLineColor);
+        palette.setColor(QPalette::Light, LightLineColor);
+        palette.setColor(QPalette::Window, BackgroundColor);
+        palette.setColor(QPalette::WindowText, TitleColor);
         box.setPalette(palette);
         box.setAutoFillBackground(true);
         box.resize(200, 80);
@@ -104,7 +104,7 @@ void GroupBoxStyleTest::etchedFrame()
     case Edge::TopBeforeTitle: from = {2, top + in}; to = {6, top + in}; break;
     case Edge::TopAfterTitle: from = {styled.afterTitle() + 1, top + in}; to = {w - 3, top + in}; break;
     }
-    const QColor expected = line == Line::Dark ? kDark : kLight;
+    const QColor expected = line == Line::Dark ? DarkLineColor : LightLineColor;
     for (int x = from.x(); x <= to.x(); ++x)
         for (int y = from.y(); y <= to.y(); ++y)
             QVERIFY2(At(image, x, y) == expected,
@@ -129,13 +129,13 @@ void GroupBoxStyleTest::titleInTheGapAndBackgroundUnchanged()
     int textPixels = 0;
     for (int x = 8; x < styled.afterTitle(); ++x) {
         const QColor c = At(image, x, top);
-        QVERIFY2(c != kDark && c != kLight, qPrintable(QStringLiteral("frame line at x %1 in the title's gap").arg(x)));
+        QVERIFY2(c != DarkLineColor && c != LightLineColor, qPrintable(QStringLiteral("frame line at x %1 in the title's gap").arg(x)));
         for (int y = 0; y < styled.box.fontMetrics().height(); ++y) textPixels += At(image, x, y).lightness() < 100;
     }
     QVERIFY2(textPixels > 10, qPrintable(QString::number(textPixels)));
     for (int y = styled.box.fontMetrics().height() + 1; y < styled.box.height() - 4; ++y)
         for (int x = 4; x < styled.box.width() - 4; ++x)
-            QVERIFY2(At(image, x, y) == kBackground,
+            QVERIFY2(At(image, x, y) == BackgroundColor,
                      qPrintable(QStringLiteral("(%1, %2) is %3").arg(x).arg(y).arg(At(image, x, y).name())));
 }
 

@@ -231,8 +231,8 @@ void MemoTest::longRunWrapsAnywhere_data()
 {
     QTest::addColumn<std::string>("bytes");
     QTest::addColumn<bool>("anywhere");
-    const std::string longRun(led::Memo::kLongRun + 1, 'x');
-    const std::string limitRun(led::Memo::kLongRun, 'x');
+    const std::string longRun(led::Memo::LongRun + 1, 'x');
+    const std::string limitRun(led::Memo::LongRun, 'x');
     QTest::newRow("prose") << std::string("ein paar Worte\r\nund mehr") << false;
     QTest::newRow("run at the limit") << "a " + limitRun + " b" << false;
     QTest::newRow("run over the limit") << "a " + longRun + " b" << true;
@@ -259,12 +259,12 @@ void MemoTest::longRunWrapsAnywhere()
 void MemoTest::typingPastLongRunSwitchesToWrapAnywhere()
 {
     led::Memo memo;
-    memo.setText("Anfang " + std::string(led::Memo::kLongRun, 'x'));
+    memo.setText("Anfang " + std::string(led::Memo::LongRun, 'x'));
     QVERIFY(!memo.wrapsAnywhere());
     memo.moveCursor(QTextCursor::End);
     TypeCharacter(&memo, "y", Qt::Key_Y);
     QVERIFY(memo.wrapsAnywhere());
-    QCOMPARE(memo.text(), "Anfang " + std::string(led::Memo::kLongRun, 'x') + "y");
+    QCOMPARE(memo.text(), "Anfang " + std::string(led::Memo::LongRun, 'x') + "y");
     // Deleting the run keeps the mode: undo could bring it back.
     memo.selectAll();
     QTest::keyClick(&memo, Qt::Key_Delete);
@@ -275,10 +275,10 @@ void MemoTest::pastingLongRunSwitchesBeforeInserting()
 {
     PastingMemo memo;
     QMimeData data;
-    data.setText(QString(led::Memo::kLongRun + 1, QChar('z')));
+    data.setText(QString(led::Memo::LongRun + 1, QChar('z')));
     memo.insertFromMimeData(&data);
     QVERIFY(memo.wrapsAnywhere());
-    QCOMPARE(memo.text(), std::string(led::Memo::kLongRun + 1, 'z'));
+    QCOMPARE(memo.text(), std::string(led::Memo::LongRun + 1, 'z'));
 }
 
 void MemoTest::disabledMemoShowsText()

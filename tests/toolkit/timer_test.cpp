@@ -9,8 +9,8 @@ namespace {
 // Countdown checks read remainingTime(): a countdown that was restarted shows (nearly) the
 // full interval again, one that was left alone keeps counting down. The intervals are long
 // and the margins wide, so a slow machine cannot make the checks flaky.
-constexpr int kLong = 10000;
-constexpr int kSettle = 300;  // waited before a change, so a restart is clearly visible
+constexpr int LongIntervalMs = 10000;
+constexpr int SettleMs = 300;  // waited before a change, so a restart is clearly visible
 
 class TimerTest : public QObject {
     Q_OBJECT
@@ -36,10 +36,10 @@ void TimerTest::startsDisabled()
 void TimerTest::enablingStartsCountdown()
 {
     led::Timer timer;
-    timer.setInterval(kLong);
+    timer.setInterval(LongIntervalMs);
     timer.setEnabled(true);
     QVERIFY(timer.enabled());
-    QVERIFY(timer.remainingTime() > kLong - kSettle);
+    QVERIFY(timer.remainingTime() > LongIntervalMs - SettleMs);
 }
 
 void TimerTest::changesThatKeepTheCountdown_data()
@@ -53,30 +53,30 @@ void TimerTest::changesThatKeepTheCountdown()
 {
     QFETCH(bool, reenable);
     led::Timer timer;
-    timer.setInterval(kLong);
+    timer.setInterval(LongIntervalMs);
     timer.setEnabled(true);
-    QTest::qWait(kSettle);
+    QTest::qWait(SettleMs);
     const int before = timer.remainingTime();
-    QVERIFY(before <= kLong - kSettle + 50);
+    QVERIFY(before <= LongIntervalMs - SettleMs + 50);
     if (reenable)
         timer.setEnabled(true);
     else
-        timer.setInterval(kLong);
+        timer.setInterval(LongIntervalMs);
     QVERIFY(timer.enabled());
-    QCOMPARE(timer.interval(), kLong);
+    QCOMPARE(timer.interval(), LongIntervalMs);
     QVERIFY(timer.remainingTime() <= before);
 }
 
 void TimerTest::newIntervalRestartsCountdown()
 {
     led::Timer timer;
-    timer.setInterval(kLong);
+    timer.setInterval(LongIntervalMs);
     timer.setEnabled(true);
-    QTest::qWait(kSettle);
-    QVERIFY(timer.remainingTime() <= kLong - kSettle + 50);
-    timer.setInterval(kLong + 1000);
-    QCOMPARE(timer.interval(), kLong + 1000);
-    QVERIFY(timer.remainingTime() > kLong + 1000 - kSettle / 2);
+    QTest::qWait(SettleMs);
+    QVERIFY(timer.remainingTime() <= LongIntervalMs - SettleMs + 50);
+    timer.setInterval(LongIntervalMs + 1000);
+    QCOMPARE(timer.interval(), LongIntervalMs + 1000);
+    QVERIFY(timer.remainingTime() > LongIntervalMs + 1000 - SettleMs / 2);
 }
 
 void TimerTest::disableStops()
@@ -95,11 +95,11 @@ void TimerTest::disableStops()
 void TimerTest::newIntervalWhileDisabledOnlyStores()
 {
     led::Timer timer;
-    timer.setInterval(kLong);
-    QCOMPARE(timer.interval(), kLong);
+    timer.setInterval(LongIntervalMs);
+    QCOMPARE(timer.interval(), LongIntervalMs);
     QCOMPARE(timer.remainingTime(), -1);
     timer.setEnabled(true);
-    QVERIFY(timer.remainingTime() > kLong - kSettle);
+    QVERIFY(timer.remainingTime() > LongIntervalMs - SettleMs);
 }
 
 void TimerTest::zeroIntervalNeverTicks()

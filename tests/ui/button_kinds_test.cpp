@@ -22,12 +22,12 @@ GlyphPixels CountGlyphPixels(led::BitBtn& button)
 {
     const QImage image = button.grab().toImage();
     const int textWidth = button.fontMetrics().horizontalAdvance(button.text().remove('&'));
-    const int glyphLeft = (button.width() - (led::BitBtn::kGlyphSize + 4 + textWidth)) / 2;
+    const int glyphLeft = (button.width() - (led::BitBtn::GlyphSize + 4 + textWidth)) / 2;
     GlyphPixels count;
     const QColor face = button.palette().color(QPalette::Button);
     const qreal dpr = image.devicePixelRatio();
     for (int y = 0; y < image.height(); ++y)
-        for (int x = qFloor((glyphLeft - 1) * dpr); x < qCeil((glyphLeft + led::BitBtn::kGlyphSize + 1) * dpr); ++x) {
+        for (int x = qFloor((glyphLeft - 1) * dpr); x < qCeil((glyphLeft + led::BitBtn::GlyphSize + 1) * dpr); ++x) {
             const QColor c = image.pixelColor(x, y);
             count.green += c.green() > 120 && c.green() > c.red() + 60 && c.green() > c.blue() + 60;
             count.inked += qAbs(c.lightness() - face.lightness()) > 60 || qAbs(c.hue() - face.hue()) > 60;
