@@ -18,10 +18,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QColor>
 #include <QEventLoop>
 #include <QImage>
-#include <QPalette>
 #include <QWidget>
 
 #include "conversion/row_patterns.h"
@@ -30,6 +28,7 @@
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
 #include "panel/test_sweep.h"
+#include "support/group_box2.h"
 #include "toolkit/timer.h"
 
 namespace {
@@ -49,19 +48,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The lamps' group box, 1369 x 145 pixels, sky blue, shown, with the grid inside.
-struct Stage {
-    std::unique_ptr<QWidget> box = std::make_unique<QWidget>();
-    led::LampGridWidget* grid = nullptr;
-
+// The lamps' group box as the window has it, shown.
+struct Stage : ledtest::GroupBox2 {
     Stage()
     {
-        box->resize(1369, 145);
-        QPalette palette = box->palette();
-        palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
-        box->setPalette(palette);
-        box->setAutoFillBackground(true);
-        grid = led::CreateLampGrid(box.get());
         box->show();
         QApplication::processEvents();
     }
