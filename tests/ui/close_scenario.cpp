@@ -29,6 +29,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/keys.h"
 #include "toolkit/timer.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
@@ -48,15 +49,6 @@ void Report(const char* key, long long value)
 void CloseCommand(QWidget* window)
 {
     window->windowHandle()->close();
-}
-
-void PressEnter(QWidget* box)
-{
-    QWidget* target = box->focusWidget() ? box->focusWidget() : box;
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(target, &release);
 }
 
 // Opens the "Achtung" box the way the user does: an empty Memo1 and a click on clean.
@@ -145,7 +137,7 @@ int main(int argc, char* argv[])
                     // The user answers the box a little later; the sweep goes on meanwhile.
                     QTimer::singleShot(150, box, [&form, box, columnAtOpen] {
                         Report("sweep-went-on-behind-box", TestColumn > columnAtOpen || !form.Timer1->enabled());
-                        PressEnter(box);
+                        ledtest::PressKeyIn(box, Qt::Key_Return);
                         // Back in the window's own loop once the clean handler has returned.
                         QTimer::singleShot(50, &form, [&form] {
                             Report("modal-open-before-close", QApplication::activeModalWidget() != nullptr);

@@ -30,6 +30,7 @@
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_color_grid.h"
+#include "support/keys.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
@@ -341,12 +342,6 @@ void CompareSnapshots(const Snapshot& seen, const Snapshot& expected)
     QCOMPARE(seen.rows, expected.rows);
 }
 
-// A key press on whatever has the keyboard inside the box, as the user types it.
-void PressKeyInBox(QWidget* box, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key, modifiers);
-}
-
 }  // namespace
 
 class InterleavingTest : public QObject {
@@ -469,7 +464,7 @@ private slots:
         bool boxShown = false;
         WhenModalOpens(form.get(), [&](QWidget* box) {
             boxShown = qobject_cast<QMessageBox*>(box) != nullptr;
-            PressKeyInBox(box, Qt::Key_Return);
+            ledtest::PressKeyIn(box, Qt::Key_Return);
         });
         UserClick(target);
         Snapshot after = Take(*form);
@@ -657,7 +652,7 @@ private slots:
             const led::LampColors seen = SeenLamps(*form);
             for (int c = 1; c < beforeEnter - 1; ++c) litBehindBox = litBehindBox && seen.at(4, c) == led::clRed;
             QPointer<QWidget> guard(box);
-            PressKeyInBox(box, Qt::Key_Return);
+            ledtest::PressKeyIn(box, Qt::Key_Return);
             closedByEnter = QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 2000);
         });
         UserClick(form->BitBtn1);
@@ -708,9 +703,9 @@ private slots:
             case Attempt::Click: UserClick(form->findChild<QWidget*>(control)); break;
             case Attempt::SpinnerUp: UserClick(Target::SpinnerUp); break;
             case Attempt::ScrollArrow: UserClick(Target::ScrollArrow); break;
-            case Attempt::AltC: PressKeyInBox(box, Qt::Key_C, Qt::AltModifier); break;
-            case Attempt::AltW: PressKeyInBox(box, Qt::Key_W, Qt::AltModifier); break;
-            case Attempt::UpKey: PressKeyInBox(box, Qt::Key_Up); break;
+            case Attempt::AltC: ledtest::PressKeyIn(box, Qt::Key_C, Qt::AltModifier); break;
+            case Attempt::AltW: ledtest::PressKeyIn(box, Qt::Key_W, Qt::AltModifier); break;
+            case Attempt::UpKey: ledtest::PressKeyIn(box, Qt::Key_Up); break;
             }
             // An access key clicks with a delay; give it time to land.
             QTest::qWait(250);
@@ -724,7 +719,7 @@ private slots:
                         after.rows == before.rows;
             if (!unchanged) difference = QStringLiteral("the window reacted");
             stillOpen = QApplication::activeModalWidget() == box && box->isVisible();
-            if (stillOpen) PressKeyInBox(box, Qt::Key_Return);
+            if (stillOpen) ledtest::PressKeyIn(box, Qt::Key_Return);
         });
         UserClick(form->BitBtn1);
         QVERIFY(tried);
@@ -768,7 +763,7 @@ private slots:
             QTest::qWait(50);
             form->close();
             QTest::qWait(50);
-            if (guard && guard->isVisible()) PressKeyInBox(box, Qt::Key_Return);
+            if (guard && guard->isVisible()) ledtest::PressKeyIn(box, Qt::Key_Return);
             answered = QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 2000);
         });
         UserClick(form->BitBtn1);

@@ -18,6 +18,7 @@
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
+#include "support/keys.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
@@ -42,16 +43,6 @@ constexpr RoadState AfterStartButton{false, false, false, false, true, false};
 QPoint LampCentre(int row, int column)
 {
     return {13 * column + 5 + 5, 13 * (row - 1) + 26 + 5};
-}
-
-void SendText(QWidget* target, const QString& text)
-{
-    for (const QChar ch : text) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &press);
-        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
-        QApplication::sendEvent(target, &release);
-    }
 }
 
 }  // namespace
@@ -322,7 +313,7 @@ private slots:
     {
         form->Memo1->clear();
         form->Memo1->setFocus();
-        SendText(form->Memo1, QString::fromUtf8("Äpfel & Birnen für 5,99 €!\"x\" "));
+        ledtest::TypeText(form->Memo1, QString::fromUtf8("Äpfel & Birnen für 5,99 €!\"x\" "));
         QCOMPARE(form->Memo1->text(), std::string("\xC4pfel & Birnen f\xFCr 5,99 \x80!\"x\" "));
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         QCOMPARE(form->Memo2->text(), std::string("\xC4pfel  Birnen f\xFCr 599 \x80\"x\" "));

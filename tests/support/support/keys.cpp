@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 #include <QWidget>
 
 namespace ledtest {
@@ -17,6 +18,11 @@ void TypeCharacter(QWidget* widget, const QString& text, Qt::Key key, Qt::Keyboa
 void TypeText(QWidget* widget, const QString& text)
 {
     for (const QChar ch : text) TypeCharacter(widget, QString(ch));
+}
+
+void PressKeyIn(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, key, modifiers);
 }
 
 }  // namespace ledtest
