@@ -124,7 +124,7 @@ std::string ExpectedRoundTrip(const std::string& bytes)
     return out;
 }
 
-const char* const kFormats[] = {
+const char* const Formats[] = {
     "text/plain", "text/plain;charset=utf-8", "text/html", "text/uri-list", "text/markdown",
     "application/x-qrichtext", "application/x-qt-richtext", "image/png", "", "TEXT",
 };
@@ -175,8 +175,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool huge = in.ConsumeIntegralInRange(0, 15) == 0;
     for (int i = 0; i < count && in.remaining_bytes() > 0; ++i) {
         Offer offer;
-        const unsigned pick = in.ConsumeIntegralInRange<unsigned>(0, std::size(kFormats));
-        offer.format = pick < std::size(kFormats) ? QString::fromLatin1(kFormats[pick])
+        const unsigned pick = in.ConsumeIntegralInRange<unsigned>(0, std::size(Formats));
+        offer.format = pick < std::size(Formats) ? QString::fromLatin1(Formats[pick])
                                                   : QString::fromStdString(in.ConsumeRandomLengthString(24));
         offer.hasData = in.ConsumeBool();
         const std::string bytes = in.ConsumeRandomLengthString(2048);

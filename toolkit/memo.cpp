@@ -65,7 +65,7 @@ bool NeedsShaping(QStringView text)
 namespace {
 
 // Marks a block whose layout carries the format that turns shaping back on.
-constexpr int kShapedBlock = 1;
+constexpr int ShapedBlock = 1;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ void Memo::changeEvent(QEvent* event)
     skipShaping();
     // The shaped paragraphs follow the new font's other style flags.
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
-        if (block.userState() == kShapedBlock) shapeBlock(block, true);
+        if (block.userState() == ShapedBlock) shapeBlock(block, true);
 }
 
 void Memo::shapeBlock(const QTextBlock& block, bool shaped) const
@@ -113,8 +113,8 @@ void Memo::shapeBlock(const QTextBlock& block, bool shaped) const
         QTextCharFormat format;
         format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() & ~QFont::PreferNoShaping));
         b.layout()->setFormats({QTextLayout::FormatRange{0, b.length(), format}});
-        b.setUserState(kShapedBlock);
-    } else if (b.userState() == kShapedBlock) {
+        b.setUserState(ShapedBlock);
+    } else if (b.userState() == ShapedBlock) {
         b.layout()->clearFormats();
         b.setUserState(-1);
     }
@@ -140,7 +140,7 @@ void Memo::shapeWhereNeeded(int position, int charsAdded)
     QTextBlock block = doc->findBlock(position);
     const QTextBlock last = doc->findBlock(end);
     while (block.isValid()) {
-        if (!plainAdded || block.userState() == kShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
+        if (!plainAdded || block.userState() == ShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
         if (block == last) break;
         block = block.next();
     }

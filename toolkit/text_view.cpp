@@ -20,24 +20,24 @@ namespace led {
 namespace {
 
 // The margin a Memo's document keeps around its text, in pixels.
-constexpr int kMargin = 4;
+constexpr int Margin = 4;
 
 // Qt's text layout cuts a paragraph into items of at most this many characters; a run of
 // spaces is measured against the line width at each item's end.
-constexpr std::size_t kItemLength = 4096;
+constexpr std::size_t ItemLength = 4096;
 
 // The widest line Qt's text layout accepts, in pixels (its fixed-point maximum).
-constexpr qreal kMaxLineWidth = qreal(INT_MAX / 256);
+constexpr qreal MaxLineWidth = qreal(INT_MAX / 256);
 
-constexpr unsigned char kSpace = 0x20;
-constexpr unsigned char kEuro = 0x80;
+constexpr unsigned char Space = 0x20;
+constexpr unsigned char Euro = 0x80;
 
 // The characters whose line breaks the linear pass knows: between two of them a line may
 // break only after a space or between two euro signs.
 bool IsPlainCharacter(unsigned char b)
 {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == kSpace
-        || b == '"' || b == kEuro || b == 0xC4 || b == 0xD6 || b == 0xDC || b == 0xDF || b == 0xE4
+    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == Space
+        || b == '"' || b == Euro || b == 0xC4 || b == 0xD6 || b == 0xDC || b == 0xDF || b == 0xE4
         || b == 0xF6 || b == 0xFC;
 }
 
@@ -48,15 +48,15 @@ bool IsUndefinedByte(unsigned char b)
 
 QChar CharacterOf(unsigned char b)
 {
-    return b == kEuro ? QChar(0x20AC) : QChar(b);
+    return b == Euro ? QChar(0x20AC) : QChar(b);
 }
 
 // What the one pass over a new text notes of each byte.
 enum ByteClass : unsigned char {
-    kEndsRun = 1,    // ends a run without a break opportunity, as Memo counts them
-    kDropped = 2,    // undefined in Windows-1252; a Memo drops it
-    kLineBreak = 4,  // CR or LF
-    kNotPlain = 8,   // outside the characters the linear pass knows
+    EndsRun = 1,        // ends a run without a break opportunity, as Memo counts them
+    Dropped = 2,        // undefined in Windows-1252; a Memo drops it
+    LineBreakByte = 4,  // CR or LF
+    NotPlain = 8,       // outside the characters the linear pass knows
 };
 
 struct ByteClasses {
@@ -65,10 +65,10 @@ struct ByteClasses {
     {
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
-            unsigned char k = IsPlainCharacter(c) ? 0 : kNotPlain;
-            if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') k |= kEndsRun;
-            if (c == '\r' || c == '\n') k |= kLineBreak;
-            if (IsUndefinedByte(c)) k |= kDropped;
+            unsigned char k = IsPlainCharacter(c) ? 0 : NotPlain;
+            if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') k |= EndsRun;
+            if (c == '\r' || c == '\n') k |= LineBreakByte;
+            if (IsUndefinedByte(c)) k |= Dropped;
             of[b] = k;
         }
     }
@@ -112,10 +112,10 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
         };
         std::size_t pos = from;
         while (pos < end) {
-            const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / kItemLength + 1) * kItemLength);
-            if (s[pos] == kSpace) {
-                while (pos < itemEnd && s[pos] == kSpace) {
-                    spaces.width += advance[kSpace];
+            const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / ItemLength + 1) * ItemLength);
+            if (s[pos] == Space) {
+                while (pos < itemEnd && s[pos] == Space) {
+                    spaces.width += advance[Space];
                     ++spaces.length;
                     ++pos;
                 }
@@ -126,7 +126,7 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
                     word.width += advance[s[pos]];
                     ++word.length;
                     ++pos;
-                    if (pos >= end || s[pos] == kSpace || (s[pos] == kEuro && s[pos - 1] == kEuro)) {
+                    if (pos >= end || s[pos] == Space || (s[pos] == Euro && s[pos - 1] == Euro)) {
                         atBreak = true;
                         break;
                     }
@@ -205,7 +205,7 @@ void TextView::setText(std::string_view bytes)
     if (topBlock_ != 0 || topLine_ != 0) {
         qreal fraction = 0;
         if (topBlock_ == 0 && viewport()->updatesEnabled() && viewport()->isVisible()) {
-            const qreal realDy = (topLine_ == 1 ? metrics_.naturalHeight : 0) + topLineFracture_ + kMargin;
+            const qreal realDy = (topLine_ == 1 ? metrics_.naturalHeight : 0) + topLineFracture_ + Margin;
             const int dy = static_cast<int>(realDy);
             if (dy != 0) fraction = realDy - dy;
         }
@@ -236,34 +236,34 @@ void TextView::replaceContent(std::string_view bytes)
     for (char ch : bytes) {
         const unsigned k = classes[static_cast<unsigned char>(ch)];
         seen |= k;
-        run = (run + ((k & kDropped) == 0 ? 1 : 0)) & ((k & kEndsRun) != 0 ? 0 : ~std::size_t{0});
+        run = (run + ((k & Dropped) == 0 ? 1 : 0)) & ((k & EndsRun) != 0 ? 0 : ~std::size_t{0});
         longest = std::max(longest, run);
     }
-    wrapAnywhere_ = longest > static_cast<std::size_t>(Memo::kLongRun);
+    wrapAnywhere_ = longest > static_cast<std::size_t>(Memo::LongRun);
     bytes_.clear();
     paragraphStart_.assign(1, 0);
     paragraphPlain_.clear();
-    if ((seen & (kDropped | kLineBreak)) == 0) {
+    if ((seen & (Dropped | LineBreakByte)) == 0) {
         bytes_.assign(bytes);
-        paragraphPlain_.push_back((seen & kNotPlain) == 0);
+        paragraphPlain_.push_back((seen & NotPlain) == 0);
     } else {
         bytes_.reserve(bytes.size() + bytes.size() / 8);
         unsigned paragraphSeen = 0;
         for (std::size_t i = 0; i < bytes.size(); ++i) {
             const auto b = static_cast<unsigned char>(bytes[i]);
             const unsigned k = classes[b];
-            if ((k & kLineBreak) != 0) {
+            if ((k & LineBreakByte) != 0) {
                 if (b == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
                 bytes_ += "\r\n";
                 paragraphStart_.push_back(bytes_.size());
-                paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
+                paragraphPlain_.push_back((paragraphSeen & NotPlain) == 0);
                 paragraphSeen = 0;
-            } else if ((k & kDropped) == 0) {
+            } else if ((k & Dropped) == 0) {
                 bytes_.push_back(static_cast<char>(b));
                 paragraphSeen |= k;
             }
         }
-        paragraphPlain_.push_back((paragraphSeen & kNotPlain) == 0);
+        paragraphPlain_.push_back((paragraphSeen & NotPlain) == 0);
     }
     relayout();
     adjustScrollBars();
@@ -322,7 +322,7 @@ void TextView::measureFont()
     probe.beginLayout();
     QTextLine line = probe.createLine();
     line.setLeadingIncluded(true);
-    line.setLineWidth(kMaxLineWidth);
+    line.setLineWidth(MaxLineWidth);
     probe.endLayout();
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
     metrics_.linear = usable;
@@ -334,8 +334,8 @@ void TextView::measureFont()
 void TextView::relayout()
 {
     // As a Memo's document: a width of 0 (never shown) does not wrap.
-    const qreal available = (layoutWidth_ > 0 ? qreal(layoutWidth_) : qreal(INT_MAX)) - 2 * kMargin;
-    const auto width = static_cast<std::int64_t>(qBound(qreal(0), available, kMaxLineWidth) * 64);
+    const qreal available = (layoutWidth_ > 0 ? qreal(layoutWidth_) : qreal(INT_MAX)) - 2 * Margin;
+    const auto width = static_cast<std::int64_t>(qBound(qreal(0), available, MaxLineWidth) * 64);
     lineStart_.clear();
     paragraphFirstLine_.clear();
     for (std::size_t p = 0; p < paragraphStart_.size(); ++p) {
@@ -375,7 +375,7 @@ void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal wi
         if (!line.isValid()) break;
         line.setLeadingIncluded(true);
         line.setLineWidth(width);
-        line.setPosition(QPointF(kMargin, 0));
+        line.setPosition(QPointF(Margin, 0));
         lineStart_.push_back(begin + static_cast<std::size_t>(line.textStart()));
     }
     layout.endLayout();
@@ -386,7 +386,7 @@ qreal TextView::blockHeight(std::size_t paragraph) const
 {
     // A paragraph's lines, and the bottom margin below the last paragraph.
     const qreal lines = (linesIn(paragraph) - 1) * metrics_.lineStep + metrics_.lineHeight;
-    return lines + (paragraph + 1 == paragraphStart_.size() ? kMargin : 0);
+    return lines + (paragraph + 1 == paragraphStart_.size() ? Margin : 0);
 }
 
 qreal TextView::verticalOffset(std::size_t paragraph, int line) const
@@ -394,7 +394,7 @@ qreal TextView::verticalOffset(std::size_t paragraph, int line) const
     // As a Memo scrolls: a line at the top sits just below the natural bottom of the line
     // before it; the top margin shows only above the very first line.
     qreal offset = line > 0 ? (line - 1) * metrics_.lineStep + metrics_.naturalHeight : 0;
-    if (paragraph == 0 && line == 0) offset -= kMargin;
+    if (paragraph == 0 && line == 0) offset -= Margin;
     return offset;
 }
 
@@ -412,7 +412,7 @@ void TextView::adjustScrollBars()
     int maximum = 0;
     int page = 0;
     if (isVisible()) {
-        const qreal visible = viewport()->rect().height() - kMargin - 1;
+        const qreal visible = viewport()->rect().height() - Margin - 1;
         qreal y = 0;
         int fromBottom = 0;
         for (std::size_t p = paragraphStart_.size(); p-- > 0;) {
@@ -569,7 +569,7 @@ void TextView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     QRect area = event->rect();
     // As a Memo, keep the right margin clean (but for a cursor's width).
-    area.setRight(std::min(area.right(), viewport()->width() - kMargin + 1));
+    area.setRight(std::min(area.right(), viewport()->width() - Margin + 1));
     painter.setClipRect(area);
     painter.setPen(palette().text().color());
     const QTextOption option = LayoutOption(wrapAnywhere_);
@@ -587,8 +587,8 @@ void TextView::paintEvent(QPaintEvent* event)
             layout.beginLayout();
             QTextLine line = layout.createLine();
             line.setLeadingIncluded(true);
-            line.setLineWidth(kMaxLineWidth);
-            line.setPosition(QPointF(kMargin, 0));
+            line.setLineWidth(MaxLineWidth);
+            line.setPosition(QPointF(Margin, 0));
             layout.endLayout();
             layout.draw(&painter, QPointF(0, lineTop));
         }
