@@ -151,21 +151,36 @@ void TestSweepTest::secondStartDoesNotRestart()
 
 void TestSweepTest::intervalFollowsScrollBar_data()
 {
+    QTest::addColumn<int>("from");
     QTest::addColumn<int>("position");
-    QTest::newRow("minimum") << 10;
-    QTest::newRow("498") << 498;
-    QTest::newRow("maximum") << 1000;
+    QTest::newRow("slow to the minimum") << 1000 << 10;
+    QTest::newRow("fast to 498") << 10 << 498;
+    QTest::newRow("fast to the maximum") << 10 << 1000;
 }
 
+// A new scroll bar position while the sweep runs sets the pace of its next ticks: from a
+// slow sweep to 10 ms the ticks come at once, from a fast one to half a second or more they
+// stop for a while; the sweep keeps running either way.
 void TestSweepTest::intervalFollowsScrollBar()
 {
+    QFETCH(int, from);
     QFETCH(int, position);
     led::Timer timer1;
-    timer1.setInterval(10);
+    led::SetTestSweepInterval(timer1, from);
+    int ticks = 0;
+    QObject::connect(&timer1, &led::Timer::timeout, [&ticks] { ++ticks; });
     led::StartTestSweep(timer1);
+    if (from < position) QTRY_VERIFY_WITH_TIMEOUT(ticks >= 3, 5000);
     led::SetTestSweepInterval(timer1, position);
     QCOMPARE(timer1.interval(), position);
     QVERIFY(timer1.enabled());
+    const int before = ticks;
+    if (position < from) {
+        QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 5, from / 2);
+    } else {
+        QTest::qWait(position / 2);
+        QVERIFY2(ticks <= before + 1, qPrintable(QStringLiteral("%1 ticks").arg(ticks - before)));
+    }
 }
 
 void TestSweepTest::realTimerSweep()
