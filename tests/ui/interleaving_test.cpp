@@ -31,6 +31,8 @@
 #include "panel/colors.h"
 #include "panel/lamp_color_grid.h"
 #include "support/keys.h"
+#include "support/reference.h"
+#include "support/window_model.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
@@ -40,8 +42,8 @@
 
 namespace {
 
-// The states of the road from start-up, each with its own set of enabled buttons.
-enum class RoadStep { StartUp, Clean, Generate, Transfer, Start, Reset, ResetBeforeStart };
+using ledtest::RoadStep;
+using ledtest::SeenLamps;
 
 // What a user can click. The spinner has two arrows, the scroll bar is clicked on its
 // right arrow.
@@ -126,67 +128,10 @@ const std::vector<Step>& Steps()
     return steps;
 }
 
-// Which of the six road buttons are enabled in each state, in the order BitBtn1, BitBtn2,
-// BitBtn4, BitBtn5, BitBtn6, Button1.
-std::map<QString, bool> RoadButtons(RoadStep step)
-{
-    const auto row = [](bool b1, bool b2, bool b4, bool b5, bool b6, bool t1) {
-        return std::map<QString, bool>{{"BitBtn1", b1}, {"BitBtn2", b2}, {"BitBtn4", b4},
-                                       {"BitBtn5", b5}, {"BitBtn6", b6}, {"Button1", t1}};
-    };
-    switch (step) {
-    case RoadStep::StartUp: return row(true, false, false, false, false, true);
-    case RoadStep::Clean: return row(false, true, false, false, true, true);
-    case RoadStep::Generate: return row(false, false, true, false, true, true);
-    case RoadStep::Transfer: return row(false, false, false, true, true, false);
-    case RoadStep::Start: return row(false, false, false, false, true, false);
-    case RoadStep::Reset: return row(true, false, false, false, false, true);
-    case RoadStep::ResetBeforeStart: return row(true, false, false, true, false, true);
-    }
-    return {};
-}
-
-const QStringList& AlwaysOn()
-{
-    static const QStringList names{"BitBtn3", "Button2", "Memo1", "UpDown1", "ScrollBar1"};
-    return names;
-}
-
-const QStringList& AlwaysOff()
-{
-    static const QStringList names{"Memo2", "Edit1", "Edit2"};
-    return names;
-}
-
-QPoint LampCentre(int row, int column)
-{
-    return {13 * column + 10, 13 * (row - 1) + 31};
-}
-
-// The lamp colours as the user sees them: the centre pixel of every lamp in GroupBox2.
-led::LampColors SeenLamps(TForm1& form)
-{
-    const QImage image = form.GroupBox2->grab().toImage();
-    led::LampColors seen;
-    for (int r = 1; r <= led::LampColors::Rows; ++r)
-        for (int c = 1; c <= led::LampColors::Columns; ++c)
-            seen.set(r, c, image.pixel(LampCentre(r, c)) | 0xFF000000u);
-    return seen;
-}
-
 bool PatternLit(const led::RowPatterns& rows, int row, int column)
 {
     const std::string& s = rows[std::size_t(row - 1)];
     return s.size() >= std::size_t(column) && s[std::size_t(column - 1)] == '1';
-}
-
-led::LampColors PatternLamps(const led::RowPatterns& rows, QRgb color)
-{
-    led::LampColors lamps;
-    for (int r = 1; r <= led::LampColors::Rows; ++r)
-        for (int c = 1; c <= led::LampColors::Columns; ++c)
-            lamps.set(r, c, PatternLit(rows, r, c) ? color : led::LampOffColor);
-    return lamps;
 }
 
 QString DescribeLampDifference(const led::LampColors& seen, const led::LampColors& expected)
@@ -254,7 +199,7 @@ Snapshot Take(TForm1& form)
     s.running = form.RunningLight1->running();
     s.hasPattern = form.RunningLight1->pattern() != nullptr;
     s.visible = form.isVisible();
-    s.lamps = SeenLamps(form);
+    s.lamps = SeenLamps(*form.GroupBox2);
     s.ledColor = LedColor;
     s.testColumn = TestColumn;
     s.cleanText = CleanText;
@@ -280,7 +225,7 @@ Snapshot Expected(const Snapshot& before, const Handler& handler)
         break;
     case Work::Generate: after.rows = led::BuildRowPatterns(before.memo2); break;
     case Work::Transfer:
-        after.lamps = PatternLamps(before.rows, before.ledColor);
+        after.lamps = ledtest::ReferenceLampColors(before.rows, before.ledColor);
         after.hasPattern = true;
         break;
     case Work::Start: after.running = before.hasPattern; break;
@@ -381,12 +326,8 @@ private:
 
     void CheckEnabledStates(RoadStep step, const QByteArray& where)
     {
-        for (const auto& [name, on] : RoadButtons(step))
-            QVERIFY2(form->findChild<QWidget*>(name)->isEnabled() == on, where + ": " + name.toUtf8());
-        for (const QString& name : AlwaysOn())
-            QVERIFY2(form->findChild<QWidget*>(name)->isEnabled(), where + ": " + name.toUtf8());
-        for (const QString& name : AlwaysOff())
-            QVERIFY2(!form->findChild<QWidget*>(name)->isEnabled(), where + ": " + name.toUtf8());
+        const QString difference = ledtest::EnabledStateDifference(*form, step);
+        QVERIFY2(difference.isEmpty(), where + ": " + difference.toUtf8());
     }
 
     // Starts a process of the helper program for `scenario` and waits for it to end.
@@ -556,7 +497,7 @@ private slots:
                                              : led::clRed;
                 expected.set(r, c, color);
             }
-        led::LampColors seen = SeenLamps(*form);
+        led::LampColors seen = SeenLamps(*form->GroupBox2);
         for (int c = before + 1; c <= after; ++c)
             for (int r = 1; r <= led::LampColors::Rows; ++r) expected.set(r, c, seen.at(r, c));
         QVERIFY2(seen == expected, qPrintable(DescribeLampDifference(seen, expected)));
@@ -588,7 +529,7 @@ private slots:
         QTest::keyClick(form->ScrollBar1, Qt::Key_Home);
         QCOMPARE(form->Timer1->interval(), 10);
         QTRY_VERIFY_WITH_TIMEOUT(!form->Timer1->enabled(), 15000);
-        QCOMPARE(SeenLamps(*form), led::LampColors(led::clRed));
+        QCOMPARE(SeenLamps(*form->GroupBox2), led::LampColors(led::clRed));
     }
 
     // The spinner at its ends: no click event where the position cannot move, no wrap.
@@ -623,7 +564,7 @@ private slots:
         // The colour is the one new lamps get.
         UserClick(form->Button1);
         Tick();
-        const led::LampColors seen = SeenLamps(*form);
+        const led::LampColors seen = SeenLamps(*form->GroupBox2);
         for (int r = 1; r <= 7; ++r) QCOMPARE(seen.at(r, 1), color);
         QCOMPARE(seen.at(1, 2), led::LampOffColor);
         form->Timer1->setEnabled(false);
@@ -649,7 +590,7 @@ private slots:
             atOpen = TestColumn;
             reachedMiddle = QTest::qWaitFor([] { return TestColumn >= 20 && TestColumn <= 102; }, 10000);
             beforeEnter = TestColumn;
-            const led::LampColors seen = SeenLamps(*form);
+            const led::LampColors seen = SeenLamps(*form->GroupBox2);
             for (int c = 1; c < beforeEnter - 1; ++c) litBehindBox = litBehindBox && seen.at(4, c) == led::clRed;
             QPointer<QWidget> guard(box);
             ledtest::PressKeyIn(box, Qt::Key_Return);
@@ -669,7 +610,7 @@ private slots:
         for (const std::string& row : RowPattern) QVERIFY(row.empty());
         QVERIFY(form->Timer1->enabled() || TestColumn == 1);
         QTRY_VERIFY_WITH_TIMEOUT(!form->Timer1->enabled(), 15000);
-        QCOMPARE(SeenLamps(*form), led::LampColors(led::clRed));
+        QCOMPARE(SeenLamps(*form->GroupBox2), led::LampColors(led::clRed));
     }
 
     // While the box is open the window takes no click and no key: each attempt leaves

@@ -19,6 +19,8 @@
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "support/keys.h"
+#include "support/reference.h"
+#include "support/window_model.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
@@ -29,16 +31,7 @@
 
 namespace {
 
-// Which of the six road buttons are enabled after each step of the road.
-struct RoadState {
-    bool bitBtn1, bitBtn2, bitBtn4, bitBtn5, bitBtn6, button1;
-};
-
-constexpr RoadState AfterStart{true, false, false, false, false, true};
-constexpr RoadState AfterClean{false, true, false, false, true, true};
-constexpr RoadState AfterGenerate{false, false, true, false, true, true};
-constexpr RoadState AfterTransfer{false, false, false, true, true, false};
-constexpr RoadState AfterStartButton{false, false, false, false, true, false};
+using ledtest::RoadStep;
 
 QPoint LampCentre(int row, int column)
 {
@@ -68,21 +61,13 @@ private:
         return n;
     }
 
-    void CheckRoad(const RoadState& s, const char* where)
+    // The road buttons as the step leaves them, the controls that never change, and never
+    // more than one of the three steps open.
+    void CheckRoad(RoadStep step, const char* where)
     {
         const QByteArray at(where);
-        QVERIFY2(form->BitBtn1->isEnabled() == s.bitBtn1, at + ": BitBtn1");
-        QVERIFY2(form->BitBtn2->isEnabled() == s.bitBtn2, at + ": BitBtn2");
-        QVERIFY2(form->BitBtn4->isEnabled() == s.bitBtn4, at + ": BitBtn4");
-        QVERIFY2(form->BitBtn5->isEnabled() == s.bitBtn5, at + ": BitBtn5");
-        QVERIFY2(form->BitBtn6->isEnabled() == s.bitBtn6, at + ": BitBtn6");
-        QVERIFY2(form->Button1->isEnabled() == s.button1, at + ": Button1");
-        // Always on, always off.
-        for (QWidget* w : std::initializer_list<QWidget*>{form->BitBtn3, form->Button2, form->Memo1,
-                                                          form->UpDown1, form->ScrollBar1})
-            QVERIFY2(w->isEnabled(), at + ": " + w->objectName().toUtf8());
-        for (QWidget* w : std::initializer_list<QWidget*>{form->Memo2, form->Edit1, form->Edit2})
-            QVERIFY2(!w->isEnabled(), at + ": " + w->objectName().toUtf8());
+        const QString difference = ledtest::EnabledStateDifference(*form, step);
+        QVERIFY2(difference.isEmpty(), at + ": " + difference.toUtf8());
         const int openSteps = int(form->BitBtn1->isEnabled()) + int(form->BitBtn2->isEnabled()) +
                               int(form->BitBtn4->isEnabled());
         QVERIFY2(openSteps <= 1, at + ": more than one step open");
@@ -114,7 +99,7 @@ private slots:
     {
         QCOMPARE(form->objectName(), QStringLiteral("Form1"));
         QCOMPARE(form->windowTitle(), QStringLiteral("35-DOT LED-Lauflicht-Matrix"));
-        CheckRoad(AfterStart, "start-up");
+        CheckRoad(RoadStep::StartUp, "start-up");
         QCOMPARE(form->Edit1->text(), QStringLiteral("498"));
         QCOMPARE(form->Edit2->text(), QStringLiteral("Rot"));
         QCOMPARE(form->UpDown1->position(), 1);
@@ -196,33 +181,28 @@ private slots:
     {
         const std::string raw = form->Memo1->text();
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        CheckRoad(AfterClean, "clean");
+        CheckRoad(RoadStep::Clean, "clean");
         QCOMPARE(CleanText, led::CleanInputText(raw));
         QCOMPARE(form->Memo2->text(), CleanText);
         QCOMPARE(form->Memo1->text(), raw);
 
         QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
-        CheckRoad(AfterGenerate, "generate");
+        CheckRoad(RoadStep::Generate, "generate");
         QCOMPARE(MatrixSource, CleanText);
         QCOMPARE(RowPattern, led::BuildRowPatterns(CleanText));
 
         QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
-        CheckRoad(AfterTransfer, "transfer");
-        const QImage image = Lamps();
-        for (int r = 1; r <= 7; ++r)
-            for (int c = 1; c <= 102; ++c) {
-                const bool lit = RowPattern[r - 1].size() >= std::size_t(c) && RowPattern[r - 1][c - 1] == '1';
-                QCOMPARE(LampPixel(image, r, c), lit ? led::clRed : led::LampOffColor);
-            }
-        QVERIFY(CountLamps(image, led::clRed) > 100);
+        CheckRoad(RoadStep::Transfer, "transfer");
+        QVERIFY(ledtest::SeenLamps(*form->GroupBox2) == ledtest::ReferenceLampColors(RowPattern, led::clRed));
+        QVERIFY(CountLamps(Lamps(), led::clRed) > 100);
 
         QTest::mouseClick(form->BitBtn5, Qt::LeftButton);
-        CheckRoad(AfterStartButton, "start");
+        CheckRoad(RoadStep::Start, "start");
 
         const led::RowPatterns patternBefore = RowPattern;
         const std::string cleanBefore = CleanText;
         QTest::mouseClick(form->BitBtn6, Qt::LeftButton);
-        CheckRoad({true, false, false, false, false, true}, "reset");
+        CheckRoad(RoadStep::Reset, "reset");
         QVERIFY(form->Memo1->text().empty());
         QVERIFY(form->Memo2->text().empty());
         QCOMPARE(CountLamps(Lamps(), led::LampOffColor), 714);
@@ -237,9 +217,9 @@ private slots:
         QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
         QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
         QTest::mouseClick(form->BitBtn6, Qt::LeftButton);
-        CheckRoad({true, false, false, true, false, true}, "reset after transfer");
+        CheckRoad(RoadStep::ResetBeforeStart, "reset after transfer");
         QTest::mouseClick(form->BitBtn5, Qt::LeftButton);
-        CheckRoad({true, false, false, false, false, true}, "start after reset");
+        CheckRoad(RoadStep::Reset, "start after reset");
     }
 
     void emptyMemoShowsMessageBox()
@@ -269,7 +249,7 @@ private slots:
         QCOMPARE(text, QStringLiteral("Die Eingabeseite darf nicht leer sein!"));
         QCOMPARE(buttons, 1);
         QCOMPARE(icon, QMessageBox::NoIcon);
-        CheckRoad(AfterClean, "after message box");
+        CheckRoad(RoadStep::Clean, "after message box");
         QCOMPARE(form->Memo2->text(), std::string("vorher"));
         QCOMPARE(CleanText, std::string("vorher"));
     }
@@ -301,7 +281,7 @@ private slots:
         QTest::mouseClick(form->Button2, Qt::LeftButton);
         QVERIFY(form->Memo1->text().empty());
         QVERIFY(form->Memo2->text().empty());
-        CheckRoad(AfterClean, "clear keeps the buttons");
+        CheckRoad(RoadStep::Clean, "clear keeps the buttons");
         QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
         for (const std::string& row : RowPattern) QVERIFY(row.empty());
         QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
@@ -424,11 +404,11 @@ private slots:
     {
         // Focus on BitBtn1 at start: Enter cleans, then generates, then transfers.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        CheckRoad(AfterClean, "Enter 1");
+        CheckRoad(RoadStep::Clean, "Enter 1");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        CheckRoad(AfterGenerate, "Enter 2");
+        CheckRoad(RoadStep::Generate, "Enter 2");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
-        CheckRoad(AfterTransfer, "Enter 3");
+        CheckRoad(RoadStep::Transfer, "Enter 3");
         QVERIFY(form->isVisible());
     }
 
@@ -461,7 +441,7 @@ private slots:
     void escapeDoesNothing()
     {
         QTest::keyClick(form->BitBtn1, Qt::Key_Escape);
-        CheckRoad(AfterStart, "Escape");
+        CheckRoad(RoadStep::StartUp, "Escape");
         QVERIFY(form->isVisible());
     }
 
@@ -471,7 +451,7 @@ private slots:
         form->ScrollBar1->setFocus();
         QTest::keyClick(form->ScrollBar1, Qt::Key_W, Qt::AltModifier);
         QTRY_VERIFY(form->BitBtn1->isEnabled());
-        CheckRoad(AfterStart, "Alt+W");
+        CheckRoad(RoadStep::StartUp, "Alt+W");
         QVERIFY(form->Memo1->text().empty());
         // Alt+W with BitBtn6 disabled does nothing.
         form->Memo1->setText("abc");
