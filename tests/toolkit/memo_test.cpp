@@ -92,6 +92,7 @@ private slots:
     void typedText_data();
     void typedText();
     void tabMovesFocus();
+    void wordsWrapAtTheWidthWithAScrollBarShown_data();
     void wordsWrapAtTheWidthWithAScrollBarShown();
     void fontFromFormKeepsItsSettings();
     void longRunWrapsAnywhere_data();
@@ -186,15 +187,30 @@ void MemoTest::tabMovesFocus()
     QCOMPARE(memo->text(), std::string());
 }
 
+void MemoTest::wordsWrapAtTheWidthWithAScrollBarShown_data()
+{
+    QTest::addColumn<std::string>("before");  // the content the memo had before
+    QTest::addColumn<bool>("cleared");        // and was cleared of
+    const std::string longRun = "a " + std::string(led::Memo::LongRun + 1, 'x');
+    QTest::newRow("fresh memo") << std::string() << false;
+    QTest::newRow("after a long run") << longRun << false;
+    QTest::newRow("after a long run, cleared") << longRun << true;
+}
+
 // Shown, the memo has its vertical scroll bar even when empty, never a horizontal one, and
-// a line of words wider than the memo wraps at the spaces between them.
+// a line of words wider than the memo wraps at the spaces between them, also after a text
+// that had to wrap anywhere.
 void MemoTest::wordsWrapAtTheWidthWithAScrollBarShown()
 {
+    QFETCH(std::string, before);
+    QFETCH(bool, cleared);
     led::Memo memo;
     memo.resize(200, 100);
     memo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&memo));
     QVERIFY(memo.verticalScrollBar()->isVisible());
+    if (!before.empty()) memo.setText(before);
+    if (cleared) memo.clear();
     std::string words;
     for (int i = 0; i < 30; ++i) words += "Wort" + std::to_string(i) + " ";
     memo.setText(words);
