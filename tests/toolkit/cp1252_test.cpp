@@ -132,8 +132,8 @@ void Cp1252Test::everyCharacterEncodesAsQtsCodec()
                                  .arg(QString::fromStdString(ledtest::Printable(expected)))));
         withByte += !got.empty();
     }
-    // The 251 characters of the code page's own bytes (256 less the 5 undefined ones, CR and
-    // LF excluded above) and the few that compose to one of them.
+    // At least the characters of the code page's own bytes: 256 less the five undefined ones,
+    // less CR and LF skipped above; a few more compose to one of them.
     QVERIFY2(withByte >= 249, qPrintable(QString::number(withByte)));
 }
 
