@@ -11,7 +11,7 @@
 namespace led {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int HandledSignals[] = {SIGTERM, SIGINT, SIGHUP};
 
 // Written by the handler, read by the notifier.
 int writeEnd = -1;
@@ -42,7 +42,7 @@ QuitSignals::QuitSignals(std::function<void()> onSignal, QObject* parent)
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signal : kSignals) {
+    for (int signal : HandledSignals) {
         // A signal ignored from the start stays ignored: nohup ignores SIGHUP, a shell
         // without job control SIGINT for the jobs it starts in the background.
         struct sigaction inherited = {};

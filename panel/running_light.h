@@ -13,7 +13,7 @@
 #include <QTimer>
 
 #include "conversion/row_patterns.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 
 namespace led {
 

@@ -5,7 +5,7 @@
 
 namespace led {
 
-BusyCursor::BusyCursor(qsizetype characters) : shown_(characters >= kThreshold)
+BusyCursor::BusyCursor(qsizetype characters) : shown_(characters >= Threshold)
 {
     // The platform sets the cursor at once (X11 flushes the request), so it shows although
     // the event loop does not run until the work is done.

@@ -19,7 +19,7 @@ public:
     // From this many characters on the cursor shows. Cleaning, generating and pasting go
     // through about 5 to 20 characters a microsecond on a current desktop, so this is
     // 15 to 50 ms there and about 100 ms on a machine a few times slower.
-    static constexpr qsizetype kThreshold = 256 * 1024;
+    static constexpr qsizetype Threshold = 256 * 1024;
 
     // True while this object shows the busy cursor.
     bool shown() const { return shown_; }

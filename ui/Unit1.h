@@ -27,7 +27,7 @@
 #include <string>
 
 #include "conversion/row_patterns.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 #include "panel/running_light.h"
 #include "toolkit/timer.h"

@@ -14,7 +14,7 @@
 
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"

@@ -76,7 +76,7 @@ private slots:
         QTest::addColumn<Click>("click");
         QTest::addColumn<qsizetype>("characters");
         QTest::addColumn<bool>("busy");
-        const qsizetype at = led::BusyCursor::kThreshold;
+        const qsizetype at = led::BusyCursor::Threshold;
         QTest::newRow("clean, sample-sized text") << Click::Clean << qsizetype(200) << false;
         QTest::newRow("clean, just below the threshold") << Click::Clean << at - 1 << false;
         QTest::newRow("clean, at the threshold") << Click::Clean << at << true;

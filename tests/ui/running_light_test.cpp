@@ -17,7 +17,7 @@
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_description.h"
-#include "panel/lamp_colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/running_light.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"

@@ -60,7 +60,7 @@ int Lamps(const TForm1& form, const QString& path, int clientX, int clientY)
     for (int r = 1; r <= led::LampGridWidget::Rows; ++r) {
         std::string seen;
         for (int c = 1; c <= led::LampGridWidget::Columns; ++c) {
-            const QPoint centre = grid + led::LampGridWidget::lampRect(r, c).center() + QPoint(clientX, clientY);
+            const QPoint centre = grid + led::LampGridWidget::lampRectInGroupBox(r, c).center() + QPoint(clientX, clientY);
             const QRgb pixel = shot.pixel(centre) & 0xFFFFFFu;
             const char shown = pixel == (led::clRed & 0xFFFFFFu) ? '1' : pixel == (led::clSilver & 0xFFFFFFu) ? '0' : '?';
             const std::string& row = rows[r - 1];
