@@ -134,18 +134,6 @@ bool PatternLit(const led::RowPatterns& rows, int row, int column)
     return s.size() >= std::size_t(column) && s[std::size_t(column - 1)] == '1';
 }
 
-QString DescribeLampDifference(const led::LampColors& seen, const led::LampColors& expected)
-{
-    for (int c = 1; c <= led::LampColors::Columns; ++c)
-        for (int r = 1; r <= led::LampColors::Rows; ++r)
-            if (seen.at(r, c) != expected.at(r, c))
-                return QStringLiteral("lamp (%1, %2) is #%3, expected #%4")
-                    .arg(r)
-                    .arg(c)
-                    .arg(seen.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
-}
 
 // The spinner's colours by position; 5 names none.
 bool SpinnerColour(int position, QRgb& color, QString& name)
@@ -280,7 +268,7 @@ void CompareSnapshots(const Snapshot& seen, const Snapshot& expected)
     QCOMPARE(seen.hasPattern, expected.hasPattern);
     QCOMPARE(seen.visible, expected.visible);
     QCOMPARE(seen.boxShown, expected.boxShown);
-    QVERIFY2(seen.lamps == expected.lamps, qPrintable(DescribeLampDifference(seen.lamps, expected.lamps)));
+    QVERIFY2(seen.lamps == expected.lamps, qPrintable(ledtest::DescribeLampDifference(seen.lamps, expected.lamps)));
     QCOMPARE(seen.ledColor, expected.ledColor);
     QCOMPARE(seen.testColumn, expected.testColumn);
     QCOMPARE(seen.cleanText, expected.cleanText);
@@ -500,7 +488,7 @@ private slots:
         led::LampColors seen = SeenLamps(*form->GroupBox2);
         for (int c = before + 1; c <= after; ++c)
             for (int r = 1; r <= led::LampColors::Rows; ++r) expected.set(r, c, seen.at(r, c));
-        QVERIFY2(seen == expected, qPrintable(DescribeLampDifference(seen, expected)));
+        QVERIFY2(seen == expected, qPrintable(ledtest::DescribeLampDifference(seen, expected)));
         if (transfer) {
             int darkenedBySweepColumns = 0;
             for (int c = 1; c <= before; ++c)

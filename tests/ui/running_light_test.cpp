@@ -16,9 +16,10 @@
 
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
-#include "panel/lamp_description.h"
 #include "panel/lamp_color_grid.h"
+#include "panel/lamp_description.h"
 #include "panel/running_light.h"
+#include "support/window_model.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
@@ -28,25 +29,12 @@
 
 namespace {
 
+using ledtest::SeenLamps;
+
 constexpr std::int64_t Ms = 1'000'000;
 
 // 40 characters, 39 of them rendered: 234 pattern columns, a tape of 240.
 constexpr const char* LongText = "LAUFLICHT 0123456789 ABCDEFGHIJKLMNOPQRS";
-
-QPoint LampCentre(int row, int column)
-{
-    return {13 * column + 10, 13 * (row - 1) + 31};
-}
-
-// The lamp colours as the user sees them: the centre pixel of every lamp in GroupBox2.
-led::LampColors SeenLamps(TForm1& form)
-{
-    const QImage image = form.GroupBox2->grab().toImage();
-    led::LampColors seen;
-    for (int r = 1; r <= led::LampColors::Rows; ++r)
-        for (int c = 1; c <= led::LampColors::Columns; ++c) seen.set(r, c, image.pixel(LampCentre(r, c)) | 0xFF000000u);
-    return seen;
-}
 
 // What step `step` shows, straight from the definition: each row laid out on a tape of its
 // pattern followed by dark columns, max(L + 6, 102) long, read from column `step` on.
@@ -65,25 +53,12 @@ led::LampColors Expected(const led::RowPatterns& rows, std::uint64_t step, QRgb 
     return lamps;
 }
 
-QString DescribeDifference(const led::LampColors& seen, const led::LampColors& expected)
-{
-    for (int c = 1; c <= led::LampColors::Columns; ++c)
-        for (int r = 1; r <= led::LampColors::Rows; ++r)
-            if (seen.at(r, c) != expected.at(r, c))
-                return QStringLiteral("lamp (%1, %2) is #%3, expected #%4")
-                    .arg(r)
-                    .arg(c)
-                    .arg(seen.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
-}
-
 }  // namespace
 
 #define COMPARE_LAMPS(seen, expected)                                                    \
     do {                                                                                 \
         const led::LampColors s_ = (seen), e_ = (expected);                              \
-        QVERIFY2(s_ == e_, qPrintable(DescribeDifference(s_, e_)));                      \
+        QVERIFY2(s_ == e_, qPrintable(ledtest::DescribeLampDifference(s_, e_)));                      \
     } while (false)
 
 class RunningLightWindowTest : public QObject {
@@ -148,7 +123,7 @@ private slots:
         UseManualClock(1000);
         Transfer(LongText);
         QCOMPARE(RowPattern[0].size(), std::size_t(234));
-        const led::LampColors transferred = SeenLamps(*form);
+        const led::LampColors transferred = SeenLamps(*form->GroupBox2);
         Click(form->BitBtn5);
         QVERIFY(!form->BitBtn5->isEnabled());
         QVERIFY(form->BitBtn6->isEnabled());
@@ -156,17 +131,17 @@ private slots:
         QVERIFY(!form->BitBtn1->isEnabled() && !form->BitBtn2->isEnabled() && !form->BitBtn4->isEnabled());
         QVERIFY(form->RunningLight1->running());
         QVERIFY(!form->Timer1->enabled());
-        COMPARE_LAMPS(SeenLamps(*form), transferred);
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), transferred);
         COMPARE_LAMPS(transferred, Expected(RowPattern, 0, led::clRed));
 
         TickAt(1009.999);
-        COMPARE_LAMPS(SeenLamps(*form), transferred);
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), transferred);
         TickAt(1010);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 1, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 1, led::clRed));
         TickAt(1020.5);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 2, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 2, led::clRed));
         TickAt(1075);  // late: five steps at once
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 7, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 7, led::clRed));
         QCOMPARE(form->RunningLight1->step(), 7u);
     }
 
@@ -188,10 +163,10 @@ private slots:
         QFETCH(int, step);
         UseManualClock(0);
         Transfer(LongText);
-        const led::LampColors transferred = SeenLamps(*form);
+        const led::LampColors transferred = SeenLamps(*form->GroupBox2);
         Click(form->BitBtn5);
         TickAt(10.0 * step);
-        const led::LampColors seen = SeenLamps(*form);
+        const led::LampColors seen = SeenLamps(*form->GroupBox2);
         COMPARE_LAMPS(seen, Expected(RowPattern, std::uint64_t(step), led::clRed));
         if (step % 240 == 0) COMPARE_LAMPS(seen, transferred);
         if (step == 234)
@@ -207,10 +182,10 @@ private slots:
         QCOMPARE(RowPattern[0].size(), std::size_t(18));
         Click(form->BitBtn5);
         TickAt(10 * 95);  // the text's first 7 columns at the right edge, the rest at the left
-        const led::LampColors seen = SeenLamps(*form);
+        const led::LampColors seen = SeenLamps(*form->GroupBox2);
         COMPARE_LAMPS(seen, Expected(RowPattern, 95, led::clRed));
         TickAt(10 * 102);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 0, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 0, led::clRed));
     }
 
     // The spinner's colour applies from the next step on; until then the lamps keep theirs.
@@ -222,16 +197,16 @@ private slots:
         TickAt(20);
         SpinnerUp();
         QCOMPARE(LedColor, led::clLime);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 2, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 2, led::clRed));
         TickAt(30);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 3, led::clLime));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 3, led::clLime));
         SpinnerUp();
         SpinnerUp();
         TickAt(40);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 4, led::clYellow));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 4, led::clYellow));
         SpinnerUp();  // position 5 names no colour: yellow stays
         TickAt(50);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 5, led::clYellow));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 5, led::clYellow));
     }
 
     // A new clock time counts from the current step: the next step comes one full new clock
@@ -249,13 +224,13 @@ private slots:
         QCOMPARE(form->Timer1->interval(), 50);
         QCOMPARE(form->RunningLight1->clockTime(), 50);
         TickAt(84.999);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 3, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 3, led::clRed));
         TickAt(85);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 4, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 4, led::clRed));
         now = 130 * Ms;
         form->ScrollBar1Change();  // the handler with the value the scroll bar already has
         TickAt(135);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 5, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 5, led::clRed));
         // The scroll bar's keys, as the user moves it: End is 1000 ms.
         form->ScrollBar1->setFocus();
         now = 140 * Ms;
@@ -264,7 +239,7 @@ private slots:
         TickAt(1139);
         QCOMPARE(form->RunningLight1->step(), 5u);
         TickAt(1140);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 6, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 6, led::clRed));
         QVERIFY(!form->Timer1->enabled());
     }
 
@@ -280,10 +255,10 @@ private slots:
         QVERIFY(!form->RunningLight1->running());
         QCOMPARE(form->RunningLight1->pattern(), nullptr);
         QVERIFY(!form->BitBtn5->isEnabled());
-        COMPARE_LAMPS(SeenLamps(*form), led::LampColors(led::LampOffColor));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
         TickAt(500);
         QTest::qWait(30);
-        COMPARE_LAMPS(SeenLamps(*form), led::LampColors(led::LampOffColor));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
         // The module's row patterns themselves stay, as the reset leaves them.
         QCOMPARE(RowPattern[0].size(), std::size_t(234));
 
@@ -291,7 +266,7 @@ private slots:
         Click(form->BitBtn5);
         QVERIFY(form->RunningLight1->running());
         TickAt(510);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 1, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 1, led::clRed));
     }
 
     // After a transfer and a reset, "Lauflicht starten" is still enabled; clicking it only
@@ -310,7 +285,7 @@ private slots:
         QVERIFY(!form->RunningLight1->running());
         TickAt(1000);
         QTest::qWait(30);
-        COMPARE_LAMPS(SeenLamps(*form), led::LampColors(led::LampOffColor));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
     }
 
     // A sweep started before the transfer goes on beside the running light: each sweep tick
@@ -332,20 +307,20 @@ private slots:
         led::LampColors expected = Expected(RowPattern, 0, led::clRed);
         for (int c = 21; c <= 25; ++c)
             for (int r = 1; r <= 7; ++r) expected.set(r, c, led::clRed);
-        COMPARE_LAMPS(SeenLamps(*form), expected);
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), expected);
         TickAt(10);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 1, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 1, led::clRed));
         SpinnerUp();
         form->Timer1Timer();  // column 26, green
         expected = Expected(RowPattern, 1, led::clRed);
         for (int r = 1; r <= 7; ++r) expected.set(r, 26, led::clLime);
-        COMPARE_LAMPS(SeenLamps(*form), expected);
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), expected);
         for (int i = 0; i < 77; ++i) form->Timer1Timer();  // the rest and the stopping tick
         QVERIFY(!form->Timer1->enabled());
         QCOMPARE(int(TestColumn), 1);
         QVERIFY(form->RunningLight1->running());
         TickAt(20);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 2, led::clLime));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 2, led::clLime));
     }
 
     // The lamp grid tells screen readers the characters in view at every step and the colour:
@@ -389,7 +364,7 @@ private slots:
         }
         QVERIFY(!expected.isEmpty());
         QCOMPARE(Description(), expected);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, std::uint64_t(step), led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, std::uint64_t(step), led::clRed));
     }
 
     // The description's colour changes with the lamps', at the next step; the reset empties it.
@@ -423,7 +398,7 @@ private slots:
         QVERIFY(!form->BitBtn5->isEnabled());
         QVERIFY(form->RunningLight1->running());
         TickAt(10);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, 1, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, 1, led::clRed));
     }
 
     // Closing the window stops the running light; the lamps keep the last step.
@@ -438,7 +413,7 @@ private slots:
         const std::uint64_t step = form->RunningLight1->step();
         QTest::qWait(100);
         QCOMPARE(form->RunningLight1->step(), step);
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, step, led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, step, led::clRed));
     }
 
     // The real timer at 10 ms against an independent clock: whenever we look, the lamps show
@@ -461,7 +436,7 @@ private slots:
                      qPrintable(QStringLiteral("step %1 after %2 ms").arg(step).arg((at - earliest) / Ms)));
             QVERIFY(step >= previous);
             previous = step;
-            COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, step, led::clRed));
+            COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, step, led::clRed));
         }
         // 480 ms at least have passed since the latest start: the text has moved on by
         // roughly that many clock times, not by as many ticks as the machine managed.
@@ -475,7 +450,7 @@ private slots:
         const quint64 first = steps.at(0).at(0).toULongLong();
         QVERIFY2(std::int64_t(first + 1) * 10 * Ms > heldUntil - latest,
                  qPrintable(QStringLiteral("step %1 after %2 ms").arg(first).arg((heldUntil - latest) / Ms)));
-        COMPARE_LAMPS(SeenLamps(*form), Expected(RowPattern, form->RunningLight1->step(), led::clRed));
+        COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, form->RunningLight1->step(), led::clRed));
     }
 };
 

@@ -61,4 +61,17 @@ led::LampColors SeenLamps(QWidget& groupBox)
     return seen;
 }
 
+QString DescribeLampDifference(const led::LampColors& seen, const led::LampColors& expected)
+{
+    for (int c = 1; c <= led::LampColors::Columns; ++c)
+        for (int r = 1; r <= led::LampColors::Rows; ++r)
+            if (seen.at(r, c) != expected.at(r, c))
+                return QStringLiteral("lamp (%1, %2) is #%3, expected #%4")
+                    .arg(r)
+                    .arg(c)
+                    .arg(seen.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                    .arg(expected.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return {};
+}
+
 }  // namespace ledtest

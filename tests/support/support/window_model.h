@@ -32,4 +32,8 @@ QString EnabledStateDifference(const QWidget& form, RoadStep step);
 // group box that holds the lamp grid.
 led::LampColors SeenLamps(QWidget& groupBox);
 
+// The first lamp, column by column, whose colour differs, as "lamp (row, column) is #rrggbb,
+// expected #rrggbb"; empty when all agree.
+QString DescribeLampDifference(const led::LampColors& seen, const led::LampColors& expected);
+
 }  // namespace ledtest
