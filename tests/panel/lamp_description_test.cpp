@@ -6,8 +6,6 @@
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_description.h"
-#include "panel/lamp_panel.h"
-#include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "support/group_box2.h"

@@ -5,8 +5,8 @@
 #include <QStringList>
 #include <QTest>
 
-#include "panel/lamp_color_grid.h"
 #include "panel/colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "support/group_box2.h"

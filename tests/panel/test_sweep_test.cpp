@@ -4,11 +4,11 @@
 #include <QObject>
 #include <QTest>
 
-#include "panel/lamp_color_grid.h"
-#include "panel/test_sweep.h"
 #include "panel/colors.h"
+#include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/test_sweep.h"
 #include "support/group_box2.h"
 #include "toolkit/timer.h"
 

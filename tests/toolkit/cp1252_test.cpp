@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/qtest_bytes.h"
 #include "support/cp1252_oracle.h"
+#include "support/qtest_bytes.h"
 #include "support/reference.h"
 #include "toolkit/cp1252.h"
 
