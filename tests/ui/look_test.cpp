@@ -1,4 +1,4 @@
-// The window as a user of the original platform knows it: scroll bar keys and wheel,
+// The window as a Windows user knows it: scroll bar keys and wheel,
 // readable disabled fields, visible focus, the plain message box, top-aligned captions and
 // what a screen reader is told. Drives the real main window and reads what it shows.
 
