@@ -249,7 +249,7 @@ void LampGridTest::sameAsDrawnAtEachScaleInTurn()
             painter.setPen(QPen(Qt::black, 1.0));
             for (int row = 1; row <= LampColors::Rows; ++row) {
                 for (int column = 1; column <= LampColors::Columns; ++column) {
-                    const QRect box = LampGridWidget::lampRect(row, column);
+                    const QRect box = LampGridWidget::lampRectInGroupBox(row, column);
                     painter.setBrush(QColor(colors.at(row, column)));
                     painter.drawEllipse(QRectF(box.x() + 0.5, box.y() + 0.5, 11, 11));
                 }
