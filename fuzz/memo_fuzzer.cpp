@@ -186,11 +186,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         offers.push_back(std::move(offer));
     }
 
-    // The reference: Qt's plain QMimeData with the same data (the first offer of a format
-    // counts, offers without data are absent) and the text it makes of it.
+    // The reference: Qt's plain QMimeData with the same data and the text it makes of it.
+    // Only the first offer of a format counts, as the source answers with it; an offer
+    // without data leaves its format absent, even when a later offer of it has data.
     QMimeData reference;
-    for (const Offer& o : offers)
-        if (o.hasData && !reference.hasFormat(o.format)) reference.setData(o.format, o.bytes);
+    QStringList seen;
+    for (const Offer& o : offers) {
+        if (seen.contains(o.format)) continue;
+        seen.append(o.format);
+        if (o.hasData) reference.setData(o.format, o.bytes);
+    }
     const QString pasted = AsParagraphs(reference.text());
     const int from = std::min(anchor, position);
     const int to = std::max(anchor, position);
