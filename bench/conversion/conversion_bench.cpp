@@ -5,76 +5,24 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <string>
-#include <string_view>
 
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
 #include "support/reference.h"
+#include "support/text_generators.h"
 
 namespace {
 
 constexpr std::int64_t KiB = 1024;
 constexpr std::int64_t MiB = 1024 * KiB;
 
-// Mixed German text in Windows-1252 bytes: prose words with umlauts and ß, numbers, prices
-// with the euro sign, punctuation and CR LF line breaks. Deterministic for a given size.
-std::string MakeGermanText(std::size_t size)
-{
-    static constexpr std::string_view words[] = {
-        "Die", "der", "und", "Stra\xDF" "e", "M\xFC" "nchen", "K\xF6" "ln", "\xC4pfel", "\xDC" "bung",
-        "\xD6" "fen", "gr\xFC\xDF" "en", "sch\xF6" "n", "Lauflicht", "Matrix", "Anzeige", "hei\xDF",
-        "B\xE4ume", "wei\xDF", "Gr\xF6\xDF" "e", "fr\xFCh", "sp\xE4t", "Z\xFCrich", "Buchstaben",
-        "Leuchtdioden", "zeigt", "einen", "kurzen", "Text", "mit", "sieben", "Zeilen", "\"Hallo\"",
-    };
-    static constexpr std::string_view punctuation[] = {",", ".", "!", " -", "?"};
-
-    std::string text;
-    text.reserve(size + 32);
-    std::uint32_t state = 12345;
-    auto next = [&state] {
-        state = state * 1664525u + 1013904223u;
-        return state >> 8;
-    };
-    while (text.size() < size) {
-        const std::uint32_t pick = next() % 100;
-        if (pick < 75) {
-            text += words[next() % std::size(words)];
-        } else if (pick < 85) {
-            text += std::to_string(next() % 10000);
-            if (next() % 2 == 0) text += ",99 \x80";
-        } else if (pick < 95) {
-            text += punctuation[next() % std::size(punctuation)];
-        } else {
-            text += "\r\n";
-            continue;
-        }
-        text += ' ';
-    }
-    text.resize(size);
-    return text;
-}
-
-const std::string& GermanText(std::size_t size)
-{
-    static std::map<std::size_t, std::string> cache;
-    auto it = cache.find(size);
-    if (it == cache.end()) it = cache.emplace(size, MakeGermanText(size)).first;
-    return it->second;
-}
-
-const std::string& CleanedGermanText(std::size_t size)
-{
-    static std::map<std::size_t, std::string> cache;
-    auto it = cache.find(size);
-    if (it == cache.end()) it = cache.emplace(size, led::CleanInputText(GermanText(size))).first;
-    return it->second;
-}
+using ledtest::CleanedMixedGermanText;
+using ledtest::MixedGermanText;
 
 void BM_Memcpy(benchmark::State& state)
 {
-    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
     std::string buffer(text.size(), '\0');
     for (auto _ : state) {
         std::memcpy(buffer.data(), text.data(), text.size());
@@ -86,7 +34,7 @@ void BM_Memcpy(benchmark::State& state)
 
 void BM_CleanInputText(benchmark::State& state)
 {
-    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         std::string cleaned = led::CleanInputText(text);
         benchmark::DoNotOptimize(cleaned.data());
@@ -97,7 +45,7 @@ void BM_CleanInputText(benchmark::State& state)
 
 void BM_CleanNaiveDeleteInPlace(benchmark::State& state)
 {
-    const std::string& text = GermanText(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
     if (ledtest::DeleteInPlaceWalk(text) != led::CleanInputText(text)) {
         state.SkipWithError("the walk and CleanInputText disagree");
         return;
@@ -114,7 +62,7 @@ void BM_CleanNaiveDeleteInPlace(benchmark::State& state)
 // cleaned text consumed.
 void BM_BuildRowPatterns(benchmark::State& state)
 {
-    const std::string& text = CleanedGermanText(static_cast<std::size_t>(state.range(0)));
+    const std::string& text = CleanedMixedGermanText(static_cast<std::size_t>(state.range(0)));
     std::int64_t outputBytes = 0;
     for (auto _ : state) {
         led::RowPatterns rows = led::BuildRowPatterns(text);

@@ -19,17 +19,14 @@
 // fresh child process of this program (--road-memory CHARS KIND ROADS [paste]); start-up from
 // process launch runs in one too (--first-paint, --first-paint-bare), and so do transfers at
 // a device pixel ratio set through QT_SCALE_FACTOR (--transfer-at-scale). All these modes are
-// started by the benchmarks.
+// started by the benchmarks; they are in child_modes.cpp, the steps of the road that both
+// use in window_steps.cpp, and this file holds the benchmarks and their summary.
 //
 // Runs on the offscreen platform unless another platform is chosen. A whole run takes some
 // minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
 #include <algorithm>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -43,60 +40,36 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QLabel>
-#include <QKeyEvent>
-#include <QPointer>
 #include <QProcess>
-#include <QPushButton>
 #include <QTest>
-#include <QTextCursor>
 #include <QTextDocument>
 
+#include "child_modes.h"
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
 #include "panel/lamp_panel.h"
+#include "support/keys.h"
+#include "support/text_generators.h"
+#include "support/window_model.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
 #include "ui/Unit1.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double MsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
+using namespace windowbench;
+using ledtest::TextKind;
+using ledtest::TextKindName;
+using ledtest::TextKinds;
 
 // ---- Texts -------------------------------------------------------------------------------
-
-enum class Kind { ProseLines, ProseParagraph, LongWord };
-
-constexpr Kind kKinds[] = {Kind::ProseLines, Kind::ProseParagraph, Kind::LongWord};
-
-const char* KindName(Kind kind)
-{
-    switch (kind) {
-    case Kind::ProseLines: return "prose_lines";
-    case Kind::ProseParagraph: return "prose_paragraph";
-    case Kind::LongWord: return "long_word";
-    }
-    return "";
-}
-
-std::optional<Kind> KindFromName(std::string_view name)
-{
-    for (Kind kind : kKinds)
-        if (name == KindName(kind)) return kind;
-    return std::nullopt;
-}
 
 struct TextSize {
     std::size_t chars;
     const char* name;
 };
 
-constexpr TextSize kSizes[] = {{1'000, "1KB"}, {100'000, "100KB"}, {1'000'000, "1MB"}, {10'000'000, "10MB"}};
+constexpr TextSize Sizes[] = {{1'000, "1KB"}, {100'000, "100KB"}, {1'000'000, "1MB"}, {10'000'000, "10MB"}};
 
 // Enough repetitions for a stable mean where an iteration is cheap, one where it takes seconds.
 int IterationsFor(std::size_t chars)
@@ -107,219 +80,7 @@ int IterationsFor(std::size_t chars)
     return 2;  // a first and a warm run
 }
 
-std::string Windows1252(const char* utf8)
-{
-    return led::ToWindows1252(QString::fromUtf8(utf8));
-}
-
-// Ordinary German prose as Windows-1252 bytes: words with umlauts, ß and the euro sign,
-// commas, full stops, the odd question mark and quoted word. With line breaks, lines of 70
-// to 80 characters each end with CR LF (so does the text); without, it is one paragraph.
-// Exactly `size` bytes, the same for every run.
-std::string MakeProse(std::size_t size, bool lineBreaks)
-{
-    static const std::vector<std::string> words = [] {
-        std::vector<std::string> list;
-        for (const char* w : {"Über", "die", "Brücke", "gingen", "fünf", "Mädchen", "und", "zwölf",
-                              "Jungen", "schöne", "größere", "Straße", "Häuser", "Öfen", "müssen",
-                              "täglich", "heißen", "Grüße", "aus", "München", "Köln", "der",
-                              "Bäcker", "backt", "frische", "Brötchen", "für", "alle", "Gäste",
-                              "im", "Café", "Weißwurst", "Frühstück", "außerdem", "nächste",
-                              "Woche", "kostet", "€", "das", "Ölgemälde", "Zwetschgen", "Kühe",
-                              "weiden", "auf", "grünen", "Wiesen", "während", "Vögel", "singen",
-                              "Übermorgen", "Ärger", "Dächer", "ein", "eine", "nicht", "sehr"})
-            list.push_back(Windows1252(w));
-        return list;
-    }();
-    std::uint32_t seed = 20240607;
-    auto next = [&seed] {
-        seed = seed * 1664525u + 1013904223u;
-        return seed >> 8;
-    };
-    std::string out;
-    out.reserve(size + 100);
-    std::size_t lineStart = 0;
-    std::size_t lineLength = 70 + next() % 11;
-    while (out.size() < size) {
-        const std::string& word = words[next() % words.size()];
-        if (out.size() > lineStart && out.size() - lineStart + word.size() + 2 > lineLength) {
-            out.pop_back();  // the space after the line's last word
-            out += lineBreaks ? "\r\n" : " ";
-            lineStart = out.size();
-            lineLength = 70 + next() % 11;
-        }
-        const unsigned roll = next() % 100;
-        if (roll < 3) {
-            out += '"';
-            out += word;
-            out += '"';
-        } else {
-            out += word;
-        }
-        if (roll >= 90) out += ',';
-        else if (roll >= 83) out += '.';
-        else if (roll == 82) out += '?';
-        else if (roll == 81) out += '!';
-        out += ' ';
-    }
-    out.resize(size);
-    if (lineBreaks && size >= 2) {
-        out[size - 2] = '\r';
-        out[size - 1] = '\n';
-    }
-    return out;
-}
-
-// One word without any space or other break opportunity, `size` bytes long.
-std::string MakeLongWord(std::size_t size)
-{
-    const std::string part = Windows1252("Donaudampfschifffahrtsgesellschaftskapitänsmützenträgerverein");
-    std::string out;
-    out.reserve(size + part.size());
-    while (out.size() < size) out += part;
-    out.resize(size);
-    return out;
-}
-
-std::string MakeText(Kind kind, std::size_t size)
-{
-    switch (kind) {
-    case Kind::ProseLines: return MakeProse(size, true);
-    case Kind::ProseParagraph: return MakeProse(size, false);
-    case Kind::LongWord: return MakeLongWord(size);
-    }
-    return {};
-}
-
-// ---- Waiting for the paint ---------------------------------------------------------------
-
-// Notes which of the watched widgets have received a paint event since it was made.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(std::initializer_list<QWidget*> widgets)
-        : widgets_(widgets.begin(), widgets.end()), seen_(widgets_.size(), false)
-    {
-        for (QWidget* w : widgets) w->installEventFilter(this);
-    }
-    ~PaintWatch() override
-    {
-        for (const QPointer<QWidget>& w : widgets_)
-            if (w) w->removeEventFilter(this);
-    }
-    PaintWatch(const PaintWatch&) = delete;
-    PaintWatch& operator=(const PaintWatch&) = delete;
-
-    bool allPainted() const { return std::all_of(seen_.begin(), seen_.end(), [](bool s) { return s; }); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            for (std::size_t i = 0; i < widgets_.size(); ++i)
-                if (widgets_[i] == watched) seen_[i] = true;
-        return false;
-    }
-
-private:
-    std::vector<QPointer<QWidget>> widgets_;
-    std::vector<bool> seen_;
-};
-
-constexpr double kGiveUpMs = 120'000;
-
-// Runs the action, processes events until every watched widget has been painted and then
-// until the queue is drained. Returns the milliseconds from the start of the action, or -1
-// when some widget was not painted within two minutes.
-double TimeUntilPainted(const std::function<void()>& action, std::initializer_list<QWidget*> watched)
-{
-    PaintWatch watch(watched);
-    const Clock::time_point start = Clock::now();
-    action();
-    while (!watch.allPainted()) {
-        QApplication::processEvents();
-        if (MsSince(start) > kGiveUpMs) return -1;
-    }
-    QApplication::processEvents();
-    return MsSince(start);
-}
-
-// Untimed: lets every pending change land and paints the whole window once.
-void Settle(QWidget& window)
-{
-    QApplication::processEvents();
-    window.repaint();
-    QApplication::processEvents();
-}
-
-void TypeKey(QWidget* target, int key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
-
-void PlaceCursor(led::Memo* memo, bool atEnd)
-{
-    QTextCursor cursor = memo->textCursor();
-    cursor.movePosition(atEnd ? QTextCursor::End : QTextCursor::Start);
-    memo->setTextCursor(cursor);
-}
-
-// ---- The steps of the road ---------------------------------------------------------------
-
-// The button states of the workflow, set directly to bring the window back before a step.
-void ButtonsBeforeClean(TForm1& f)
-{
-    f.Button1->setEnabled(true);
-    f.BitBtn1->setEnabled(true);
-    f.BitBtn2->setEnabled(false);
-    f.BitBtn4->setEnabled(false);
-    f.BitBtn5->setEnabled(false);
-    f.BitBtn6->setEnabled(false);
-}
-
-void ButtonsBeforeGenerate(TForm1& f)
-{
-    f.Button1->setEnabled(true);
-    f.BitBtn1->setEnabled(false);
-    f.BitBtn2->setEnabled(true);
-    f.BitBtn4->setEnabled(false);
-    f.BitBtn5->setEnabled(false);
-    f.BitBtn6->setEnabled(true);
-}
-
-void ButtonsBeforeTransfer(TForm1& f)
-{
-    f.Button1->setEnabled(true);
-    f.BitBtn1->setEnabled(false);
-    f.BitBtn2->setEnabled(false);
-    f.BitBtn4->setEnabled(true);
-    f.BitBtn5->setEnabled(false);
-    f.BitBtn6->setEnabled(true);
-}
-
-double ClickClean(TForm1& f)
-{
-    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); },
-                            {f.Memo2->viewport(), f.BitBtn2});
-}
-
-double ClickGenerate(TForm1& f)
-{
-    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn2, Qt::LeftButton); }, {f.BitBtn2, f.BitBtn4});
-}
-
-double ClickTransfer(TForm1& f)
-{
-    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn4, Qt::LeftButton); }, {LampGrid, f.BitBtn5});
-}
-
-double TypeIntoMemo1(TForm1& f)
-{
-    return TimeUntilPainted([&f] { TypeKey(f.Memo1, Qt::Key_Adiaeresis, QStringLiteral("ä")); },
-                            {f.Memo1->viewport()});
-}
+// ---- The road ----------------------------------------------------------------------------
 
 // The one window of the road benchmarks, and how far along the road its current text is.
 class Road {
@@ -338,38 +99,38 @@ public:
 
     // Memo1 holds the text of this kind and size; when it is a new text, Memo2 is empty,
     // the lamps are off and the buttons are as after a reset.
-    void load(Kind kind, std::size_t chars)
+    void load(TextKind kind, std::size_t chars)
     {
         if (level_ && kind_ == kind && chars_ == chars) return;
         TForm1& f = *form_;
         f.Memo1->clear();
         f.Memo2->clear();
-        ButtonsBeforeClean(f);
+        ledtest::SetRoadButtons(f, ledtest::RoadStep::StartUp);
         led::ResetLamps(*LampGrid);
         Settle(f);
         kind_ = kind;
         chars_ = chars;
-        text_ = MakeText(kind, chars);
+        text_ = ledtest::MakeText(kind, chars);
         f.Memo1->setText(text_);
         Settle(f);
         level_ = Level::Loaded;
     }
 
     // The text of this kind and size has gone along the road at least to `level`.
-    void reach(Kind kind, std::size_t chars, Level level)
+    void reach(TextKind kind, std::size_t chars, Level level)
     {
         load(kind, chars);
         TForm1& f = *form_;
         if (level >= Level::Cleaned && *level_ < Level::Cleaned) {
             f.Memo2->clear();
-            ButtonsBeforeClean(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::StartUp);
             Settle(f);
             ClickClean(f);
             Settle(f);
             level_ = Level::Cleaned;
         }
         if (level >= Level::Generated && *level_ < Level::Generated) {
-            ButtonsBeforeGenerate(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::Clean);
             Settle(f);
             ClickGenerate(f);
             Settle(f);
@@ -385,7 +146,7 @@ public:
 private:
     std::unique_ptr<TForm1> form_;
     std::optional<Level> level_;
-    Kind kind_ = Kind::ProseLines;
+    TextKind kind_ = TextKind::ProseLines;
     std::size_t chars_ = 0;
     std::string text_;
 };
@@ -439,7 +200,7 @@ void RunTimed(benchmark::State& state, const std::function<void()>& rewind, cons
 }
 
 // Setting Memo1's text as a paste of the whole text would, until Memo1 is repainted.
-void BM_SetText(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_SetText(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -455,7 +216,7 @@ void BM_SetText(benchmark::State& state, Kind kind, std::size_t chars)
 
 // One keystroke (ä) in Memo1 at its end or its start, until Memo1 is repainted; the key is
 // taken back with Backspace, untimed.
-void BM_Keystroke(benchmark::State& state, Kind kind, std::size_t chars, bool atEnd)
+void BM_Keystroke(benchmark::State& state, TextKind kind, std::size_t chars, bool atEnd)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -466,7 +227,7 @@ void BM_Keystroke(benchmark::State& state, Kind kind, std::size_t chars, bool at
     RunTimed(
         state,
         [&] {
-            if (typed) TypeKey(f.Memo1, Qt::Key_Backspace, {});
+            if (typed) ledtest::TypeCharacter(f.Memo1, {}, Qt::Key_Backspace);
             Settle(f);
         },
         [&] {
@@ -475,12 +236,12 @@ void BM_Keystroke(benchmark::State& state, Kind kind, std::size_t chars, bool at
             const double ms = TypeIntoMemo1(f);
             return f.Memo1->document()->characterCount() == before + 1 ? ms : -1;
         });
-    TypeKey(f.Memo1, Qt::Key_Backspace, {});
+    ledtest::TypeCharacter(f.Memo1, {}, Qt::Key_Backspace);
     Settle(f);
     if (f.Memo1->text() != road.text()) road.forget();
 }
 
-void BM_CleanClick(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_CleanClick(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -489,7 +250,7 @@ void BM_CleanClick(benchmark::State& state, Kind kind, std::size_t chars)
         state,
         [&] {
             f.Memo2->clear();
-            ButtonsBeforeClean(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::StartUp);
             Settle(f);
         },
         [&] { return ClickClean(f); });
@@ -497,7 +258,7 @@ void BM_CleanClick(benchmark::State& state, Kind kind, std::size_t chars)
     state.counters["memo2_chars"] = static_cast<double>(f.Memo2->text().size());
 }
 
-void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_GenerateClick(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.reach(kind, chars, Road::Level::Cleaned);
@@ -505,7 +266,7 @@ void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)
     RunTimed(
         state,
         [&] {
-            ButtonsBeforeGenerate(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::Clean);
             Settle(f);
         },
         [&] { return ClickGenerate(f); });
@@ -528,7 +289,7 @@ void BM_GenerateClick(benchmark::State& state, Kind kind, std::size_t chars)
     g_figures[g_current].counters["ref_fresh_rows_ms"] = MsSince(start);
 }
 
-void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_TransferClick(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.reach(kind, chars, Road::Level::Generated);
@@ -537,7 +298,7 @@ void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
         state,
         [&] {
             led::ResetLamps(*LampGrid);
-            ButtonsBeforeTransfer(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::Generate);
             Settle(f);
         },
         [&] { return ClickTransfer(f); });
@@ -545,7 +306,7 @@ void BM_TransferClick(benchmark::State& state, Kind kind, std::size_t chars)
 
 // A paste of the whole text into an empty Memo1 with Ctrl+V, from the clipboard as another
 // program would offer it (line breaks as LF), until Memo1 is repainted.
-void BM_Paste(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_Paste(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -569,7 +330,7 @@ void BM_Paste(benchmark::State& state, Kind kind, std::size_t chars)
 // The whole road as the window's user sees it: from the paste into an empty Memo1 until the
 // lamps have been painted, with each click made once the window has repainted after the
 // step before. The road of a 1 KB text is the reference for "longer than a short text".
-void BM_BlackBox(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -580,7 +341,7 @@ void BM_BlackBox(benchmark::State& state, Kind kind, std::size_t chars)
         [&] {
             f.Memo1->clear();
             f.Memo2->clear();
-            ButtonsBeforeClean(f);
+            ledtest::SetRoadButtons(f, ledtest::RoadStep::StartUp);
             led::ResetLamps(*LampGrid);
             f.Memo1->setFocus(Qt::OtherFocusReason);
             Settle(f);
@@ -601,7 +362,7 @@ void BM_BlackBox(benchmark::State& state, Kind kind, std::size_t chars)
 // piece by piece, beside two references in the same run: a memcpy of the text's bytes and
 // a memset of the 42 bytes per character that the seven row patterns take. The time
 // reported is the sum of the handlers' pieces, without the references.
-void BM_Breakdown(benchmark::State& state, Kind kind, std::size_t chars)
+void BM_Breakdown(benchmark::State& state, TextKind kind, std::size_t chars)
 {
     Road& road = TheRoad();
     road.load(kind, chars);
@@ -665,9 +426,9 @@ void BM_FirstPaintInProcess(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         auto form = std::make_unique<TForm1>();
-        PaintWatch watch({form.get(), LampGrid, form->Memo1->viewport()});
+        ledtest::PaintWatch watch({form.get(), LampGrid, form->Memo1->viewport()});
         form->show();
-        while (!watch.allPainted() && MsSince(start) < kGiveUpMs) QApplication::processEvents();
+        watch.processEventsUntilAllPainted(start);
         QApplication::processEvents();
         const double total = MsSince(start);
         state.SetIterationTime(total / 1000.0);
@@ -676,23 +437,6 @@ void BM_FirstPaintInProcess(benchmark::State& state)
         QApplication::processEvents();
     }
     state.counters["first_iteration_ms"] = first;
-}
-
-// The first paint of a fresh process of this program, the internal --first-paint mode.
-int RunFirstPaint(Clock::time_point mainStart, double appMs)
-{
-    const Clock::time_point formStart = Clock::now();
-    TForm1 form;
-    const double formMs = MsSince(formStart);
-    const Clock::time_point showStart = Clock::now();
-    PaintWatch watch({&form, LampGrid, form.Memo1->viewport()});
-    form.show();
-    while (!watch.allPainted() && MsSince(showStart) < kGiveUpMs) QApplication::processEvents();
-    const double paintMs = MsSince(showStart);
-    std::printf("app_ms=%.3f form_ms=%.3f show_paint_ms=%.3f since_main_ms=%.3f\n", appMs, formMs, paintMs,
-                MsSince(mainStart));
-    std::fflush(stdout);
-    return 0;
 }
 
 std::map<std::string, double> ParseFigures(const QByteArray& line)
@@ -705,47 +449,6 @@ std::map<std::string, double> ParseFigures(const QByteArray& line)
         if (eq != std::string::npos) figures[token.substr(0, eq)] = std::stod(token.substr(eq + 1));
     }
     return figures;
-}
-
-// From launching this program in --first-paint mode to its report of the first paint.
-void BM_FirstPaintProcess(benchmark::State& state)
-{
-    std::map<std::string, double> sum;
-    for (auto _ : state) {
-        QProcess child;
-        const Clock::time_point start = Clock::now();
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--first-paint")});
-        QByteArray line;
-        while (!line.contains('\n') && child.waitForReadyRead(30'000)) line += child.readAllStandardOutput();
-        const double ms = MsSince(start);
-        child.waitForFinished(30'000);
-        if (!line.contains('\n')) {
-            state.SkipWithError("the child reported no first paint");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        for (const auto& [name, value] : ParseFigures(line)) sum[name] += value;
-    }
-    for (const auto& [name, value] : sum) {
-        state.counters[name] = value / static_cast<double>(state.iterations());
-        g_figures[g_current].counters[name] = state.counters[name];
-    }
-}
-
-// The bare reference for start-up: a window with one label, shown and painted, in a fresh
-// process (the internal --first-paint-bare mode).
-int RunFirstPaintBare(Clock::time_point mainStart, double appMs)
-{
-    QWidget window;
-    window.resize(DesignedFrameGeometry.size());
-    auto* label = new QLabel(QStringLiteral("35-DOT LED-Lauflicht-Matrix"), &window);
-    label->move(8, 8);
-    PaintWatch watch({&window, label});
-    window.show();
-    while (!watch.allPainted() && MsSince(mainStart) < kGiveUpMs) QApplication::processEvents();
-    std::printf("app_ms=%.3f since_main_ms=%.3f\n", appMs, MsSince(mainStart));
-    std::fflush(stdout);
-    return 0;
 }
 
 // From launching a child in the given mode to its report, averaged over the iterations.
@@ -777,129 +480,34 @@ void RunChildForFigures(benchmark::State& state, const QStringList& arguments, c
     }
 }
 
-void BM_FirstPaintBare(benchmark::State& state)
+// From launching this program in FirstPaintMode to its report of the first paint.
+void BM_FirstPaintProcess(benchmark::State& state)
 {
-    RunChildForFigures(state, {QStringLiteral("--first-paint-bare")});
+    RunChildForFigures(state, {QString::fromLatin1(windowbench::FirstPaintMode)});
 }
 
-// Transfer clicks in a fresh window whose device pixel ratio is the given scale (the
-// internal --transfer-at-scale mode, started with QT_SCALE_FACTOR): a short text cleaned and
-// generated, then the lamps reset and the pattern transferred, until painted, 40 times.
-int RunTransferAtScale()
+void BM_FirstPaintBare(benchmark::State& state)
 {
-    TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) return 1;
-    Settle(form);
-    form.Memo1->setText(MakeText(Kind::ProseLines, 1'000));
-    Settle(form);
-    if (ClickClean(form) < 0 || ClickGenerate(form) < 0) return 1;
-    Settle(form);
-    std::vector<double> times;
-    for (int i = 0; i < 41; ++i) {
-        led::ResetLamps(*LampGrid);
-        ButtonsBeforeTransfer(form);
-        Settle(form);
-        const double ms = ClickTransfer(form);
-        if (ms < 0) return 1;
-        times.push_back(ms);
-    }
-    const double first = times.front();
-    times.erase(times.begin());
-    std::sort(times.begin(), times.end());
-    std::printf("dpr=%.2f first_ms=%.3f warm_median_ms=%.3f warm_min_ms=%.3f\n", form.devicePixelRatioF(), first,
-                times[times.size() / 2], times.front());
-    std::fflush(stdout);
-    return 0;
+    RunChildForFigures(state, {QString::fromLatin1(windowbench::FirstPaintBareMode)});
 }
 
 void BM_TransferAtScale(benchmark::State& state, double scale)
 {
-    RunChildForFigures(state, {QStringLiteral("--transfer-at-scale")},
+    RunChildForFigures(state, {QString::fromLatin1(windowbench::TransferAtScaleMode)},
                        {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
 }
 
 // ---- Peak memory -------------------------------------------------------------------------
 
-struct Memory {
-    double hwmKb = 0;
-    double rssKb = 0;
-};
-
-Memory ReadMemory()
-{
-    Memory m;
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    double value = 0;
-    std::string unit;
-    while (status >> key) {
-        if (key == "VmHWM:" && status >> value >> unit) m.hwmKb = value;
-        else if (key == "VmRSS:" && status >> value >> unit) m.rssKb = value;
-    }
-    return m;
-}
-
-// Roads in this fresh process, the internal --road-memory mode: the text set into Memo1, one
-// keystroke at its end, clean, generate, transfer; the second road starts with a reset, as
-// a user's next text would. Prints the peak and the current resident size after the
-// window was shown and after each step, in KiB, as name=value pairs.
-int RunRoadsForMemory(Kind kind, std::size_t chars, int roads, bool paste)
-{
-    TForm1 form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) return 1;
-    Settle(form);
-    auto report = [](const std::string& stage) {
-        const Memory m = ReadMemory();
-        std::printf("%s_hwm_kb=%.0f %s_rss_kb=%.0f ", stage.c_str(), m.hwmKb, stage.c_str(), m.rssKb);
-    };
-    report("base");
-    for (int road = 1; road <= roads; ++road) {
-        const std::string n = std::to_string(road);
-        if (road > 1) {
-            if (TimeUntilPainted([&form] { QTest::mouseClick(form.BitBtn6, Qt::LeftButton); }, {form.BitBtn1}) < 0)
-                return 1;
-            report("reset" + n);
-        }
-        if (paste) {
-            // As from another program: the clipboard holds the text, Ctrl+V pastes it; the
-            // clipboard is emptied afterwards, as a desktop's would live in that program.
-            QApplication::clipboard()->setText(led::FromWindows1252(MakeText(kind, chars)));
-            form.Memo1->setFocus(Qt::OtherFocusReason);
-            QTest::keyClick(form.Memo1, Qt::Key_V, Qt::ControlModifier);
-            QApplication::clipboard()->clear();
-        } else {
-            std::string text = MakeText(kind, chars);
-            form.Memo1->setText(text);
-        }
-        Settle(form);
-        report("set" + n);
-        PlaceCursor(form.Memo1, true);
-        Settle(form);
-        if (TypeIntoMemo1(form) < 0) return 1;
-        report("key" + n);
-        if (ClickClean(form) < 0) return 1;
-        report("clean" + n);
-        if (ClickGenerate(form) < 0) return 1;
-        report("generate" + n);
-        if (ClickTransfer(form) < 0) return 1;
-        report("transfer" + n);
-    }
-    std::printf("cells=%zu\n", RowPattern[0].size() / 6);
-    std::fflush(stdout);
-    return 0;
-}
-
 // Peak resident size of one road and of a second one after a reset, each step's rise of
 // the peak, in bytes per input character above the resident size of the shown window.
-void BM_PeakMemory(benchmark::State& state, Kind kind, std::size_t chars, int roads, bool paste)
+void BM_PeakMemory(benchmark::State& state, TextKind kind, std::size_t chars, int roads, bool paste)
 {
     for (auto _ : state) {
         QProcess child;
         const Clock::time_point start = Clock::now();
-        QStringList arguments{QStringLiteral("--road-memory"), QString::number(chars),
-                              QString::fromLatin1(KindName(kind)), QString::number(roads)};
+        QStringList arguments{QString::fromLatin1(windowbench::RoadMemoryMode), QString::number(chars),
+                              QString::fromLatin1(TextKindName(kind)), QString::number(roads)};
         if (paste) arguments << QStringLiteral("paste");
         child.start(QCoreApplication::applicationFilePath(), arguments);
         child.waitForFinished(900'000);
@@ -956,9 +564,9 @@ void RegisterAll()
     Register("startup/first_paint_in_process", BM_FirstPaintInProcess, 5);
     Register("startup/first_paint_process", BM_FirstPaintProcess, 5);
     Register("startup/first_paint_bare_window", BM_FirstPaintBare, 5);
-    for (Kind kind : kKinds) {
-        for (const TextSize& size : kSizes) {
-            const std::string prefix = std::string(KindName(kind)) + "/" + size.name + "/";
+    for (TextKind kind : TextKinds) {
+        for (const TextSize& size : Sizes) {
+            const std::string prefix = std::string(TextKindName(kind)) + "/" + size.name + "/";
             const int n = IterationsFor(size.chars);
             const std::size_t chars = size.chars;
             auto add = [&](const std::string& step, auto fn) { Register(prefix + step, fn, n); };
@@ -975,32 +583,32 @@ void RegisterAll()
     }
     // The whole road from the paste to the lamps, against the road of a short text.
     struct WholeRoad {
-        Kind kind;
+        TextKind kind;
         std::size_t chars;
         const char* size;
         int iterations;
     };
-    for (const WholeRoad& r : {WholeRoad{Kind::ProseLines, 1'000, "1KB", 5}, WholeRoad{Kind::ProseParagraph, 1'000, "1KB", 5},
-                          WholeRoad{Kind::ProseLines, 1'000'000, "1MB", 3}, WholeRoad{Kind::ProseParagraph, 1'000'000, "1MB", 3},
-                          WholeRoad{Kind::ProseLines, 5'000'000, "5MB", 2}}) {
-        const Kind kind = r.kind;
+    for (const WholeRoad& r : {WholeRoad{TextKind::ProseLines, 1'000, "1KB", 5}, WholeRoad{TextKind::ProseParagraph, 1'000, "1KB", 5},
+                          WholeRoad{TextKind::ProseLines, 1'000'000, "1MB", 3}, WholeRoad{TextKind::ProseParagraph, 1'000'000, "1MB", 3},
+                          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 2}}) {
+        const TextKind kind = r.kind;
         const std::size_t chars = r.chars;
-        Register(std::string(KindName(kind)) + "/" + r.size + "/paste_to_lamps",
+        Register(std::string(TextKindName(kind)) + "/" + r.size + "/paste_to_lamps",
                  [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
     }
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
         Register("transfer_at_scale/" + QString::number(scale).toStdString(),
                  [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
-    for (Kind kind : kKinds) {
+    for (TextKind kind : TextKinds) {
         for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
             const std::string name =
-                std::string(KindName(kind)) + "/" + (chars == 1'000'000 ? "1MB" : "10MB") + "/peak_memory";
+                std::string(TextKindName(kind)) + "/" + (chars == 1'000'000 ? "1MB" : "10MB") + "/peak_memory";
             Register(name, [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars, 2, false); }, 1);
         }
     }
     // The large paste of a user: one road, the text pasted from the clipboard.
     Register("prose_lines/50MB/peak_memory_paste",
-             [](benchmark::State& s) { BM_PeakMemory(s, Kind::ProseLines, 50'000'000, 1, true); }, 1);
+             [](benchmark::State& s) { BM_PeakMemory(s, TextKind::ProseLines, 50'000'000, 1, true); }, 1);
 }
 
 // ---- Summary -----------------------------------------------------------------------------
@@ -1126,21 +734,10 @@ int main(int argc, char** argv)
 {
     const Clock::time_point mainStart = Clock::now();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const std::string mode = argc > 1 ? argv[1] : "";
-    const std::string arg2 = argc > 2 ? argv[2] : "";
-    const std::string arg3 = argc > 3 ? argv[3] : "";
-    const int roads = argc > 4 ? std::atoi(argv[4]) : 1;
+    const std::vector<std::string> arguments(argv, argv + argc);
     QApplication app(argc, argv);
     const double appMs = MsSince(mainStart);
-
-    if (mode == "--first-paint") return RunFirstPaint(mainStart, appMs);
-    if (mode == "--first-paint-bare") return RunFirstPaintBare(mainStart, appMs);
-    if (mode == "--transfer-at-scale") return RunTransferAtScale();
-    if (mode == "--road-memory") {
-        const std::optional<Kind> kind = KindFromName(arg3);
-        if (!kind || arg2.empty()) return 2;
-        return RunRoadsForMemory(*kind, std::stoull(arg2), roads, argc > 5 && std::string_view(argv[5]) == "paste");
-    }
+    if (const std::optional<int> status = windowbench::RunChildMode(arguments, mainStart, appMs)) return *status;
 
     RegisterAll();
     benchmark::Initialize(&argc, argv);

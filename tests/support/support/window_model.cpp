@@ -26,6 +26,12 @@ std::map<QString, bool> RoadButtons(RoadStep step)
     return {};
 }
 
+void SetRoadButtons(QWidget& form, RoadStep step)
+{
+    for (const auto& [name, on] : RoadButtons(step))
+        if (auto* button = form.findChild<QWidget*>(name)) button->setEnabled(on);
+}
+
 const QStringList& AlwaysEnabled()
 {
     static const QStringList names{"BitBtn3", "Button2", "Memo1", "UpDown1", "ScrollBar1"};

@@ -20,6 +20,10 @@ enum class RoadStep { StartUp, Clean, Generate, Transfer, Start, Reset, ResetBef
 // enabled in the state.
 std::map<QString, bool> RoadButtons(RoadStep step);
 
+// Sets the six road buttons of `form` as they are in the state, to bring the window back
+// to it without clicking along the road.
+void SetRoadButtons(QWidget& form, RoadStep step);
+
 // The controls enabled, and those disabled, in every state.
 const QStringList& AlwaysEnabled();
 const QStringList& AlwaysDisabled();
