@@ -112,6 +112,14 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         }
         return;
     }
+    // On a plain background the images are drawn on it and are opaque, so they are copied
+    // rather than blended; their corners then show the same colour the parent filled in.
+    const QRgb background = plainBackground();
+    if (background != imagesBackground_) {
+        lampImages_.clear();
+        imagesBackground_ = background;
+    }
+    if (background != 0) painter.setCompositionMode(QPainter::CompositionMode_Source);
     // From here on the painter works in device pixels; the clip of the paint event stays.
     painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
     const auto scale64 = static_cast<std::uint32_t>(scale * 64);
@@ -122,12 +130,21 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
             const QPointF origin = toDevice.map(QPointF(box.topLeft()));
             const qreal wholeX = std::floor(origin.x());
             const qreal wholeY = std::floor(origin.y());
-            const LampImageKey key{colors_.at(row, column), scale64,
+            const LampImageKey key{colors_.at(row, column), background, scale64,
                                    static_cast<std::uint32_t>((origin.x() - wholeX) * 64),
                                    static_cast<std::uint32_t>((origin.y() - wholeY) * 64)};
             painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), lampImage(key));
         }
     }
+}
+
+QRgb LampGridWidget::plainBackground() const
+{
+    const QWidget* parent = parentWidget();
+    if (autoFillBackground() || parent == nullptr || !parent->autoFillBackground()) return 0;
+    const QBrush& brush = parent->palette().brush(parent->backgroundRole());
+    if (brush.style() != Qt::SolidPattern || !brush.isOpaque()) return 0;
+    return brush.color().rgba();
 }
 
 const QImage& LampGridWidget::lampImage(const LampImageKey& key) const
@@ -146,7 +163,7 @@ const QImage& LampGridWidget::lampImage(const LampImageKey& key) const
     const int width = static_cast<int>(std::ceil(phaseX + LampSize * scale));
     const int height = static_cast<int>(std::ceil(phaseY + LampSize * scale));
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
+    image.fill(key.background != 0 ? QColor(key.background) : QColor(Qt::transparent));
     QPainter painter(&image);
     painter.setTransform(QTransform(scale, 0, 0, scale, phaseX, phaseY));
     PrepareLampPainter(painter);

@@ -66,20 +66,28 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // What a lamp image depends on: the fill colour, the device pixels per pixel and where in
-    // its first device pixel the lamp's square starts, each of the last three in 1/64 pixel.
+    // What a lamp image depends on: the fill colour, the background it is drawn on (0 for
+    // none, a transparent image), the device pixels per pixel and where in its first device
+    // pixel the lamp's square starts, each of the last three in 1/64 pixel.
     struct LampImageKey {
         QRgb color;
+        QRgb background;
         std::uint32_t scale64;
         std::uint32_t phaseX64;
         std::uint32_t phaseY64;
     };
-    // One lamp drawn into a transparent image in device pixels, made once per key: copying
-    // it is much cheaper than drawing the circle again.
+    // One lamp drawn in device pixels into an image filled with the background, or into a
+    // transparent one, made once per key: copying it is much cheaper than drawing the circle
+    // again, and copying an opaque one cheaper than blending a transparent one.
     const QImage& lampImage(const LampImageKey& key) const;
+    // The opaque colour that shows through the grid where it paints nothing: the parent's
+    // background when the parent fills itself with a plain opaque colour; 0 otherwise.
+    QRgb plainBackground() const;
 
     LampColors colors_;
     mutable QHash<std::uint64_t, QImage> lampImages_;
+    // The background the images in lampImages_ were drawn on.
+    mutable QRgb imagesBackground_ = 0;
 };
 
 }  // namespace led
