@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <QBrush>
 #include <QColor>
@@ -112,30 +113,83 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         }
         return;
     }
-    // On a plain background the images are drawn on it and are opaque, so they are copied
-    // rather than blended; their corners then show the same colour the parent filled in.
+    // From here on the painter works in device pixels; the clip of the paint event stays.
+    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
+    const auto scale64 = static_cast<std::uint32_t>(scale * 64);
+    const qreal wholeX = std::floor(toDevice.dx());
+    const qreal wholeY = std::floor(toDevice.dy());
+    const auto phaseX64 = static_cast<std::uint32_t>((toDevice.dx() - wholeX) * 64);
+    const auto phaseY64 = static_cast<std::uint32_t>((toDevice.dy() - wholeY) * 64);
+    // On a plain background the lamp images are drawn on it and opaque; the picture made of
+    // them is copied rather than blended, and its gaps and corners show the same colour the
+    // parent filled in.
     const QRgb background = plainBackground();
     if (background != imagesBackground_) {
         lampImages_.clear();
         imagesBackground_ = background;
     }
-    if (background != 0) painter.setCompositionMode(QPainter::CompositionMode_Source);
-    // From here on the painter works in device pixels; the clip of the paint event stays.
-    painter.setWorldTransform(toDevice.inverted() * painter.worldTransform());
-    const auto scale64 = static_cast<std::uint32_t>(scale * 64);
+    if (background != 0) {
+        const QImage& picture = updatedPicture(toDevice, scale64, phaseX64, phaseY64, background);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture);
+        return;
+    }
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const QRect box = lampRectInWidget(row, column);
             if (!box.intersects(dirty)) continue;
-            const QPointF origin = toDevice.map(QPointF(box.topLeft()));
-            const qreal wholeX = std::floor(origin.x());
-            const qreal wholeY = std::floor(origin.y());
-            const LampImageKey key{colors_.at(row, column), background, scale64,
-                                   static_cast<std::uint32_t>((origin.x() - wholeX) * 64),
-                                   static_cast<std::uint32_t>((origin.y() - wholeY) * 64)};
-            painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), lampImage(key));
+            const QPoint at = lampOrigin(toDevice, box);
+            painter.drawImage(at, lampImage(lampImageKey(toDevice, box, colors_.at(row, column), 0, scale64)));
         }
     }
+}
+
+QPoint LampGridWidget::lampOrigin(const QTransform& toDevice, const QRect& box)
+{
+    const QPointF origin = toDevice.map(QPointF(box.topLeft()));
+    return {static_cast<int>(std::floor(origin.x())), static_cast<int>(std::floor(origin.y()))};
+}
+
+LampGridWidget::LampImageKey LampGridWidget::lampImageKey(const QTransform& toDevice, const QRect& box, QRgb color,
+                                                          QRgb background, std::uint32_t scale64)
+{
+    const QPointF origin = toDevice.map(QPointF(box.topLeft()));
+    return {color, background, scale64, static_cast<std::uint32_t>((origin.x() - std::floor(origin.x())) * 64),
+            static_cast<std::uint32_t>((origin.y() - std::floor(origin.y())) * 64)};
+}
+
+const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, std::uint32_t scale64,
+                                             std::uint32_t phaseX64, std::uint32_t phaseY64, QRgb background) const
+{
+    const std::uint64_t key = (static_cast<std::uint64_t>(scale64) << 12) | (phaseX64 << 6) | phaseY64;
+    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
+    const bool remade = picture_.isNull() || key != pictureKey_ || background != pictureBackground_;
+    if (remade) {
+        const qreal scale = scale64 / 64.0;
+        const QSize size = sizeHint();
+        picture_ = QImage(static_cast<int>(std::ceil(phaseX64 / 64.0 + size.width() * scale)),
+                          static_cast<int>(std::ceil(phaseY64 / 64.0 + size.height() * scale)),
+                          QImage::Format_ARGB32_Premultiplied);
+        picture_.fill(QColor(background));
+        pictureKey_ = key;
+        pictureBackground_ = background;
+    }
+    uchar* const bits = picture_.bits();
+    const qsizetype bytesPerLine = picture_.bytesPerLine();
+    for (int row = 1; row <= Rows; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const QRgb color = colors_.at(row, column);
+            if (!remade && pictureColors_.at(row, column) == color) continue;
+            pictureColors_.set(row, column, color);
+            const QRect box = lampRectInWidget(row, column);
+            const QImage& lamp = lampImage(lampImageKey(toDevice, box, color, background, scale64));
+            const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
+            const auto lineBytes = static_cast<std::size_t>(lamp.width()) * 4;
+            for (int y = 0; y < lamp.height(); ++y)
+                std::memcpy(bits + (at.y() + y) * bytesPerLine + at.x() * 4, lamp.constScanLine(y), lineBytes);
+        }
+    }
+    return picture_;
 }
 
 QRgb LampGridWidget::plainBackground() const

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRgb>
 #include <QSize>
+#include <QTransform>
 #include <QWidget>
 
 #include "panel/lamp_color_grid.h"
@@ -80,6 +81,13 @@ private:
     // transparent one, made once per key: copying it is much cheaper than drawing the circle
     // again, and copying an opaque one cheaper than blending a transparent one.
     const QImage& lampImage(const LampImageKey& key) const;
+    // The whole device pixel at or before which a lamp's image goes, and the image's key.
+    static QPoint lampOrigin(const QTransform& toDevice, const QRect& box);
+    static LampImageKey lampImageKey(const QTransform& toDevice, const QRect& box, QRgb color, QRgb background,
+                                     std::uint32_t scale64);
+    // picture_ for this scale, phase and background, showing colors_.
+    const QImage& updatedPicture(const QTransform& toDevice, std::uint32_t scale64, std::uint32_t phaseX64,
+                                 std::uint32_t phaseY64, QRgb background) const;
     // The opaque colour that shows through the grid where it paints nothing: the parent's
     // background when the parent fills itself with a plain opaque colour; 0 otherwise.
     QRgb plainBackground() const;
@@ -88,6 +96,14 @@ private:
     mutable QHash<std::uint64_t, QImage> lampImages_;
     // The background the images in lampImages_ were drawn on.
     mutable QRgb imagesBackground_ = 0;
+    // On a plain background: the whole grid in device pixels, gaps included, from the whole
+    // device pixel before the widget's top-left corner; the lamps' images are copied into it
+    // as their colours change, so that a paint copies one image. pictureKey_ holds the scale,
+    // phase and background it was made for, pictureColors_ the colours it shows.
+    mutable QImage picture_;
+    mutable LampColors pictureColors_;
+    mutable std::uint64_t pictureKey_ = 0;
+    mutable QRgb pictureBackground_ = 0;
 };
 
 }  // namespace led
