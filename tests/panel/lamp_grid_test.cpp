@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include <QEvent>
+#include <QLinearGradient>
 #include <QList>
 #include <QObject>
 #include <QPainter>
@@ -61,9 +63,55 @@ public:
 
 enum class Change { OneLamp, SameColour, Transfer, OneColumn, Reset };
 
+// What the grid's parent shows behind it.
+enum class Backdrop { SkyBlue, SkyBlueThenYellow, Gradient, NoFill };
+
+// The lamps drawn directly, each a 1-pixel black pen on its 12 x 12 square less half a pixel
+// on each side, onto a copy of the given background.
+QImage DrawnLamps(const QImage& background, const LampColors& colors)
+{
+    QImage drawn = background.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&drawn);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.0));
+    for (int row = 1; row <= LampColors::Rows; ++row) {
+        for (int column = 1; column <= LampColors::Columns; ++column) {
+            const QRect box = LampGridWidget::lampRectInGroupBox(row, column);
+            painter.setBrush(QColor(colors.at(row, column)));
+            painter.drawEllipse(QRectF(box.x() + 0.5, box.y() + 0.5, 11, 11));
+        }
+    }
+    return drawn;
+}
+
+// The largest channel difference between two images over the device pixels wholly inside
+// the grid widget (Qt clips a child widget to those), and where it is.
+int WorstDifference(const QImage& image, const QImage& drawn, const QWidget& grid, qreal dpr, QPoint& where)
+{
+    const QRectF widget(QPointF(LampGridWidget::Left, LampGridWidget::Top) * dpr, QSizeF(grid.size()) * dpr);
+    const QRect inside(QPoint(static_cast<int>(std::ceil(widget.left())), static_cast<int>(std::ceil(widget.top()))),
+                       QPoint(static_cast<int>(std::floor(widget.right())) - 1,
+                              static_cast<int>(std::floor(widget.bottom())) - 1));
+    int worst = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb a = image.pixel(x, y);
+            const QRgb b = drawn.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > worst) {
+                worst = d;
+                where = QPoint(x, y);
+            }
+        }
+    }
+    return worst;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Backdrop)
 
 class LampGridTest : public QObject {
     Q_OBJECT
@@ -79,6 +127,8 @@ private slots:
     void sameAsDrawnAtEachScaleInTurn();
     void repaintsOnlyWhatChanged_data();
     void repaintsOnlyWhatChanged();
+    void sameAsDrawnOnEachBackground_data();
+    void sameAsDrawnOnEachBackground();
 };
 
 void LampGridTest::lampCircleGeometry_data()
@@ -240,43 +290,13 @@ void LampGridTest::sameAsDrawnAtEachScaleInTurn()
     stage.grid->setLampColors(colors);
     for (const qreal dpr : ratios) {
         const QImage image = Render(*stage.box, dpr);
-        QImage drawn(image.size(), QImage::Format_ARGB32);
-        drawn.setDevicePixelRatio(dpr);
-        drawn.fill(QColor(led::clSkyBlue));
-        {
-            QPainter painter(&drawn);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(Qt::black, 1.0));
-            for (int row = 1; row <= LampColors::Rows; ++row) {
-                for (int column = 1; column <= LampColors::Columns; ++column) {
-                    const QRect box = LampGridWidget::lampRectInGroupBox(row, column);
-                    painter.setBrush(QColor(colors.at(row, column)));
-                    painter.drawEllipse(QRectF(box.x() + 0.5, box.y() + 0.5, 11, 11));
-                }
-            }
-        }
+        QImage background(image.size(), QImage::Format_ARGB32);
+        background.setDevicePixelRatio(dpr);
+        background.fill(QColor(led::clSkyBlue));
         // Copying a drawn lamp blends its antialiased edge in two steps rather than one,
-        // which may round a channel differently by a small amount. Compared are the device
-        // pixels wholly inside the grid widget: Qt clips a child widget to those.
-        const QRectF widget(QPointF(LampGridWidget::Left, LampGridWidget::Top) * dpr,
-                            QSizeF(stage.grid->size()) * dpr);
-        const QRect inside(QPoint(static_cast<int>(std::ceil(widget.left())), static_cast<int>(std::ceil(widget.top()))),
-                           QPoint(static_cast<int>(std::floor(widget.right())) - 1,
-                                  static_cast<int>(std::floor(widget.bottom())) - 1));
-        int worst = 0;
+        // which may round a channel differently by a small amount.
         QPoint where;
-        for (int y = inside.top(); y <= inside.bottom(); ++y) {
-            for (int x = inside.left(); x <= inside.right(); ++x) {
-                const QRgb a = image.pixel(x, y);
-                const QRgb b = drawn.pixel(x, y);
-                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                        std::abs(qBlue(a) - qBlue(b))});
-                if (d > worst) {
-                    worst = d;
-                    where = QPoint(x, y);
-                }
-            }
-        }
+        const int worst = WorstDifference(image, DrawnLamps(background, colors), *stage.grid, dpr, where);
         QVERIFY2(worst <= 2, qPrintable(QStringLiteral("@%1: device pixel %2,%3 differs by %4")
                                             .arg(dpr)
                                             .arg(where.x())
@@ -358,6 +378,76 @@ void LampGridTest::repaintsOnlyWhatChanged()
     QTest::qWait(20);
     QCOMPARE(recorder.regions.size(), paintEvents);
     if (paintEvents > 0) QCOMPARE(recorder.regions.first(), expectedRegion);
+}
+
+void LampGridTest::sameAsDrawnOnEachBackground_data()
+{
+    QTest::addColumn<Backdrop>("backdrop");
+    QTest::addColumn<qreal>("dpr");
+    for (const qreal dpr : {1.0, 1.25, 1.5, 2.0}) {
+        const QByteArray scale = "@" + QByteArray::number(dpr);
+        QTest::newRow("sky blue" + scale) << Backdrop::SkyBlue << dpr;
+        QTest::newRow("sky blue, then yellow" + scale) << Backdrop::SkyBlueThenYellow << dpr;
+        QTest::newRow("gradient" + scale) << Backdrop::Gradient << dpr;
+        QTest::newRow("parent not filled" + scale) << Backdrop::NoFill << dpr;
+    }
+}
+
+void LampGridTest::sameAsDrawnOnEachBackground()
+{
+    QFETCH(Backdrop, backdrop);
+    QFETCH(qreal, dpr);
+    // Whatever the parent shows behind the grid shows in the gaps and corners, as if each
+    // circle were drawn on it; on a plain colour exactly so.
+    const QRgb palette[] = {led::clRed, led::LampOffColor, led::clBlue, led::clLime};
+    LampColors colors;
+    for (int row = 1; row <= LampColors::Rows; ++row)
+        for (int column = 1; column <= LampColors::Columns; ++column)
+            colors.set(row, column, palette[(row * 3 + column) % 4]);
+    const auto setBackground = [](QWidget& widget, const QBrush& brush) {
+        QPalette p = widget.palette();
+        p.setBrush(QPalette::Window, brush);
+        widget.setPalette(p);
+    };
+    // Declared before the stage, so that it outlives the box it may hold.
+    std::unique_ptr<QWidget> outer;
+    GroupBox2 stage;
+    stage.grid->setLampColors(colors);
+    QWidget* shown = stage.box.get();
+    switch (backdrop) {
+    case Backdrop::SkyBlue:
+        break;
+    case Backdrop::SkyBlueThenYellow:
+        Render(*stage.box, dpr);
+        setBackground(*stage.box, QColor(led::clYellow));
+        break;
+    case Backdrop::Gradient: {
+        QLinearGradient gradient(0, 0, 1369, 145);
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1, Qt::darkGreen);
+        setBackground(*stage.box, gradient);
+        break;
+    }
+    case Backdrop::NoFill:
+        // The box keeps its sky-blue palette but does not fill; what shows is its parent's yellow.
+        outer = std::make_unique<QWidget>();
+        outer->resize(stage.box->size());
+        setBackground(*outer, QColor(led::clYellow));
+        outer->setAutoFillBackground(true);
+        stage.box->setParent(outer.get());
+        stage.box->setAutoFillBackground(false);
+        shown = outer.get();
+        break;
+    }
+    stage.grid->hide();
+    const QImage background = Render(*shown, dpr);
+    stage.grid->show();
+    const QImage image = Render(*shown, dpr);
+    QPoint where;
+    const int worst = WorstDifference(image, DrawnLamps(background, colors), *stage.grid, dpr, where);
+    const int allowed = backdrop == Backdrop::Gradient || backdrop == Backdrop::NoFill ? 2 : 0;
+    QVERIFY2(worst <= allowed,
+             qPrintable(QStringLiteral("device pixel %1,%2 differs by %3").arg(where.x()).arg(where.y()).arg(worst)));
 }
 
 QTEST_MAIN(LampGridTest)
