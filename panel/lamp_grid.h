@@ -21,7 +21,10 @@ namespace led {
 // 13 pixels; nothing else is painted, so the parent's background shows in the gaps. The
 // widget belongs at (Left, Top) of the group box that holds it and is sizeHint() large; then
 // the lamps sit where lampRectInGroupBox() says. Lamp addresses are 1-based, row 1 on top,
-// column 1 on the left. Only lamps whose colour changes are repainted.
+// column 1 on the left. Only lamps whose colour changes are repainted. When the parent fills
+// itself with one opaque colour, the grid paints that colour in its gaps and corners itself,
+// so that a paint is one copy instead of a blend per lamp; the pixels are those the parent's
+// fill and the circles drawn on it give.
 class LampGridWidget : public QWidget {
     Q_OBJECT
 public:
