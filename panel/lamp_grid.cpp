@@ -185,8 +185,11 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, std::ui
             const QImage& lamp = lampImage(lampImageKey(toDevice, box, color, background, scale64));
             const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
             const auto lineBytes = static_cast<std::size_t>(lamp.width()) * 4;
-            for (int y = 0; y < lamp.height(); ++y)
-                std::memcpy(bits + (at.y() + y) * bytesPerLine + at.x() * 4, lamp.constScanLine(y), lineBytes);
+            const qsizetype lampBytesPerLine = lamp.bytesPerLine();
+            const uchar* from = lamp.constBits();
+            uchar* to = bits + at.y() * bytesPerLine + at.x() * 4;
+            for (int y = lamp.height(); y > 0; --y, from += lampBytesPerLine, to += bytesPerLine)
+                std::memcpy(to, from, lineBytes);
         }
     }
     return picture_;
