@@ -8,57 +8,78 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <array>
 
 #include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
 
 namespace led {
 
+namespace {
+
+// What the memo needs to know of each character: whether a line may break at it, and
+// whether it looks the same unshaped.
+enum CharClass : unsigned char { Break = 1, Plain = 2 };
+
+constexpr std::array<unsigned char, 256> Latin1Classes = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int u = 0x20; u < 0x7F; ++u) classes[u] = Plain;
+    for (int u = 0xA0; u <= 0xFF; ++u) classes[u] = u == 0xAD ? 0 : Plain;  // not the soft hyphen
+    for (char16_t u : {u' ', u'\t', u'-', u'\n', u'\r'}) classes[u] = Break | Plain;
+    return classes;
+}();
+
+unsigned char ClassOf(char16_t u)
+{
+    if (u < 0x100) return Latin1Classes[u];
+    switch (u) {
+    case 0x2028:  // line separator
+    case 0x2029:  // paragraph separator, as a cursor's selection gives block breaks
+        return Break | Plain;
+    // The printable characters Windows-1252 has in 0x80..0x9F.
+    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020:
+    case 0x2021: case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152:
+    case 0x017D: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2022:
+    case 0x2013: case 0x2014: case 0x02DC: case 0x2122: case 0x0161: case 0x203A:
+    case 0x0153: case 0x017E: case 0x0178:
+        return Plain;
+    default:
+        return 0;
+    }
+}
+
+// A text looked at once for both things the memo asks of it.
+struct Scan {
+    qsizetype longestRun = 0;
+    bool needsShaping = false;
+};
+
+Scan ScanText(QStringView text)
+{
+    Scan scan;
+    qsizetype run = 0;
+    unsigned char all = Plain;
+    for (QChar c : text) {
+        const unsigned char k = ClassOf(c.unicode());
+        all &= k;
+        run = (k & Break) ? 0 : run + 1;
+        scan.longestRun = std::max(scan.longestRun, run);
+    }
+    scan.needsShaping = !(all & Plain);
+    return scan;
+}
+
+}  // namespace
+
 qsizetype LongestUnbreakableRun(QStringView text)
 {
-    qsizetype longest = 0;
-    qsizetype run = 0;
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u' ':
-        case u'\t':
-        case u'-':
-        case u'\n':
-        case u'\r':
-        case 0x2028:  // line separator
-        case 0x2029:  // paragraph separator
-            longest = std::max(longest, run);
-            run = 0;
-            break;
-        default:
-            ++run;
-        }
-    }
-    return std::max(longest, run);
+    return ScanText(text).longestRun;
 }
 
 bool NeedsShaping(QStringView text)
 {
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u <= 0xFF && u != 0xAD)) continue;
-        switch (u) {
-        case u'\t':
-        case u'\n':
-        case u'\r':
-        case 0x2028:  // line separator
-        case 0x2029:  // paragraph separator, as a cursor's selection gives block breaks
-        // The printable characters Windows-1252 has in 0x80..0x9F.
-        case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020:
-        case 0x2021: case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152:
-        case 0x017D: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2022:
-        case 0x2013: case 0x2014: case 0x02DC: case 0x2122: case 0x0161: case 0x203A:
-        case 0x0153: case 0x017E: case 0x0178:
-            continue;
-        default:
-            return true;
-        }
-    }
+    for (QChar c : text)
+        if (!(ClassOf(c.unicode()) & Plain)) return true;
     return false;
 }
 
@@ -198,14 +219,45 @@ void Memo::insertFromMimeData(const QMimeData* source)
     const QString text = source->text();
     if (text.isEmpty()) return;
     const BusyCursor busy(text.size());
-    if (!wrapAnywhere_ && LongestUnbreakableRun(text) > LongRun) setWrapAnywhere(true);
+    // One look at the text gives both its longest run and whether it needs shaping. A run
+    // can also grow across the edges of the paste, joining the runs next to it; the
+    // changed paragraphs are not looked at again.
+    const Scan scan = ScanText(text);
     QTextCursor cursor = textCursor();
-    arrivingPlain_ = !NeedsShaping(text);
+    if (!wrapAnywhere_ && std::max(scan.longestRun, joinedRun(cursor, text)) > LongRun) setWrapAnywhere(true);
+    arrivingPlain_ = !scan.needsShaping;
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();
     arrivingPlain_.reset();
     setTextCursor(cursor);  // also scrolls the cursor into view
+}
+
+qsizetype Memo::runNextTo(int position, int step) const
+{
+    // Counts no further than a run that is too long already. Block breaks are break
+    // opportunities, so the count stays in the paragraph.
+    const QTextDocument* doc = document();
+    const int last = doc->characterCount() - 1;
+    qsizetype run = 0;
+    for (int p = step < 0 ? position - 1 : position; p >= 0 && p <= last && run <= LongRun; p += step) {
+        if (ClassOf(doc->characterAt(p).unicode()) & Break) break;
+        ++run;
+    }
+    return run;
+}
+
+qsizetype Memo::joinedRun(const QTextCursor& cursor, QStringView text) const
+{
+    // The runs that end at the selection's start and begin at its end join the pasted
+    // text's first and last runs, or all three one run when the text has no break.
+    const auto isBreak = [](QChar c) { return (ClassOf(c.unicode()) & Break) != 0; };
+    const qsizetype before = runNextTo(cursor.selectionStart(), -1);
+    const qsizetype after = runNextTo(cursor.selectionEnd(), +1);
+    const auto first = std::find_if(text.begin(), text.end(), isBreak);
+    if (first == text.end()) return before + text.size() + after;
+    const auto last = std::find_if(text.rbegin(), text.rend(), isBreak);
+    return std::max(before + (first - text.begin()), (last - text.rbegin()) + after);
 }
 
 QMimeData* Memo::createMimeDataFromSelection() const
@@ -222,7 +274,8 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     QTextDocument* doc = document();
     shapeWhereNeeded(position, charsAdded);
     keepLongLayouts(position, charsAdded);
-    if (replacing_) return;
+    // A paste or a new content has chosen the wrap mode for its text already.
+    if (replacing_ || arrivingPlain_) return;
     if (doc->isEmpty()) {
         // Emptied by clear() or setText(""): nothing left that needs wrapping anywhere.
         // An emptiness that undo could refill keeps the mode (the refilled run would

@@ -3,6 +3,7 @@
 #include <QPlainTextEdit>
 #include <QStringView>
 #include <QTextBlock>
+#include <QTextCursor>
 
 #include <optional>
 #include <string>
@@ -48,6 +49,12 @@ private:
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void keepLongLayouts(int position, int charsAdded);
+    // The run without a break opportunity next to the position, before it (step -1) or
+    // after it (step +1), counted up to LongRun + 1.
+    qsizetype runNextTo(int position, int step) const;
+    // The longest run that pasting the text over the cursor's selection makes across the
+    // edges of the paste.
+    qsizetype joinedRun(const QTextCursor& cursor, QStringView text) const;
     void shapeWhereNeeded(int position, int charsAdded);
     void shapeBlock(const QTextBlock& block, bool shaped) const;
     // Paragraphs longer than this keep their text layout in an editable memo.
