@@ -99,6 +99,8 @@ private slots:
     void longRunWrapsAnywhere();
     void typingPastLongRunSwitchesToWrapAnywhere();
     void pastingLongRunSwitchesBeforeInserting();
+    void pasteJoiningRunsSwitches_data();
+    void pasteJoiningRunsSwitches();
     void disabledMemoShowsText();
     void pasteWithoutTextChangesNothing_data();
     void pasteWithoutTextChangesNothing();
@@ -295,6 +297,47 @@ void MemoTest::pastingLongRunSwitchesBeforeInserting()
     memo.insertFromMimeData(&data);
     QVERIFY(memo.wrapsAnywhere());
     QCOMPARE(memo.text(), std::string(led::Memo::LongRun + 1, 'z'));
+}
+
+void MemoTest::pasteJoiningRunsSwitches_data()
+{
+    // The memo's text, the selection the paste replaces, the pasted text; whether the
+    // memo then holds a run too long to break at words.
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("anywhere");
+    constexpr int half = led::Memo::LongRun / 2;
+    const std::string x(half, 'x');
+    const QString y(half, QChar('y'));
+    QTest::newRow("joins the run before") << "a " + x << half + 2 << half + 2 << y + "y b" << true;
+    QTest::newRow("joins the run after") << x + " a" << 0 << 0 << "b y" + y << true;
+    QTest::newRow("joins both through a word") << x + x << half << half << QString("y") << true;
+    QTest::newRow("joined at the limit") << "a " + x << half + 2 << half + 2 << y + " b" << false;
+    QTest::newRow("breaks at both edges") << x + x << half << half << " " + y + "y " << false;
+    QTest::newRow("replaces the break between runs") << x + " " + x << half << half + 1 << QString("y") << true;
+    QTest::newRow("replaces it with a hyphen") << x + " " + x << half << half + 1 << QString("-") << false;
+    QTest::newRow("a paragraph ends a run") << x + "\r\n" + x << half << half << "\n" + y + "y" << false;
+}
+
+void MemoTest::pasteJoiningRunsSwitches()
+{
+    QFETCH(std::string, bytes);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(bool, anywhere);
+    PastingMemo memo;
+    memo.setText(bytes);
+    QVERIFY(!memo.wrapsAnywhere());
+    QTextCursor cursor(memo.document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+    Paste(memo, pasted);
+    QCOMPARE(led::LongestUnbreakableRun(memo.document()->toRawText()) > led::Memo::LongRun, anywhere);
+    QCOMPARE(memo.wrapsAnywhere(), anywhere);
 }
 
 void MemoTest::disabledMemoShowsText()
