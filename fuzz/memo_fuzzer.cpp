@@ -5,7 +5,8 @@
 // checks: no crash; setText/text round-trips; the memo then holds exactly what a plain-text
 // paste of the same data gives (the text Qt's own QMimeData makes of the same formats and
 // bytes, put in place of the selection, or nothing at all when that text is empty); no
-// format is fetched twice; undo gives the text before the paste back.
+// format is fetched twice; a run too long to wrap at words leaves the memo wrapping
+// anywhere; undo gives the text before the paste back.
 #include <QApplication>
 #include <QMimeData>
 #include <QString>
@@ -206,6 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memo.insertFromMimeData(&source);
     Check(memo.document()->toRawText() == expected, "the paste differs from a plain-text paste of the same data");
     for (const auto& [format, fetched] : source.fetches) Check(fetched == 1, "a format was fetched twice");
+    Check(memo.wrapsAnywhere() || led::LongestUnbreakableRun(memo.document()->toRawText()) <= led::Memo::LongRun,
+          "a run too long to wrap at words is wrapped at words");
 
     memo.undo();
     Check(memo.document()->toRawText() == before, "undo does not give the text before the paste back");
