@@ -99,8 +99,8 @@ private slots:
     void longRunWrapsAnywhere();
     void typingPastLongRunSwitchesToWrapAnywhere();
     void pastingLongRunSwitchesBeforeInserting();
-    void pasteJoiningRunsSwitches_data();
-    void pasteJoiningRunsSwitches();
+    void pastedRunsChooseTheWrap_data();
+    void pastedRunsChooseTheWrap();
     void disabledMemoShowsText();
     void pasteWithoutTextChangesNothing_data();
     void pasteWithoutTextChangesNothing();
@@ -299,7 +299,7 @@ void MemoTest::pastingLongRunSwitchesBeforeInserting()
     QCOMPARE(memo.text(), std::string(led::Memo::LongRun + 1, 'z'));
 }
 
-void MemoTest::pasteJoiningRunsSwitches_data()
+void MemoTest::pastedRunsChooseTheWrap_data()
 {
     // The memo's text, the selection the paste replaces, the pasted text; whether the
     // memo then holds a run too long to break at words.
@@ -311,6 +311,7 @@ void MemoTest::pasteJoiningRunsSwitches_data()
     constexpr int half = led::Memo::LongRun / 2;
     const std::string x(half, 'x');
     const QString y(half, QChar('y'));
+    QTest::newRow("a long run inside") << std::string("a b") << 1 << 1 << " z" + y + y + "z " << true;
     QTest::newRow("joins the run before") << "a " + x << half + 2 << half + 2 << y + "y b" << true;
     QTest::newRow("joins the run after") << x + " a" << 0 << 0 << "b y" + y << true;
     QTest::newRow("joins both through a word") << x + x << half << half << QString("y") << true;
@@ -321,7 +322,7 @@ void MemoTest::pasteJoiningRunsSwitches_data()
     QTest::newRow("a paragraph ends a run") << x + "\r\n" + x << half << half << "\n" + y + "y" << false;
 }
 
-void MemoTest::pasteJoiningRunsSwitches()
+void MemoTest::pastedRunsChooseTheWrap()
 {
     QFETCH(std::string, bytes);
     QFETCH(int, from);
