@@ -224,7 +224,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
     // changed paragraphs are not looked at again.
     const Scan scan = ScanText(text);
     QTextCursor cursor = textCursor();
-    if (!wrapAnywhere_ && std::max(scan.longestRun, joinedRun(cursor, text)) > LongRun) setWrapAnywhere(true);
+    if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
     arrivingPlain_ = !scan.needsShaping;
     cursor.beginEditBlock();
     cursor.insertText(text);
