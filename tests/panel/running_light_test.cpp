@@ -19,6 +19,7 @@
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
 #include "support/group_box2.h"
+#include "support/window_model.h"
 
 using led::LampColors;
 
@@ -65,19 +66,6 @@ LampColors Lamps(const QString& shown, QRgb color)
         }
     }
     return lamps;
-}
-
-QString Difference(const LampColors& seen, const LampColors& expected)
-{
-    for (int c = 1; c <= LampColors::Columns; ++c)
-        for (int r = 1; r <= LampColors::Rows; ++r)
-            if (seen.at(r, c) != expected.at(r, c))
-                return QStringLiteral("lamp (%1, %2) is #%3, expected #%4")
-                    .arg(r)
-                    .arg(c)
-                    .arg(seen.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'))
-                    .arg(expected.at(r, c) & 0xFFFFFF, 6, 16, QLatin1Char('0'));
-    return {};
 }
 
 // One event on a schedule: a start, a new clock time, or the step expected at a time.
@@ -178,7 +166,7 @@ void RunningLightTest::frames()
     QCOMPARE(shown.size(), 102);
     const LampColors frame = led::RunningLightFrame(Pattern(columns), step, led::clBlue);
     const LampColors expected = Lamps(shown, led::clBlue);
-    QVERIFY2(frame == expected, qPrintable(Difference(frame, expected)));
+    QVERIFY2(frame == expected, qPrintable(ledtest::DescribeLampDifference(frame, expected)));
 }
 
 // The start is seamless: step 0 shows what the transfer painted, for texts of every size.
@@ -200,7 +188,7 @@ void RunningLightTest::firstStepIsTheTransfer()
     for (QRgb color : {led::clRed, led::clYellow}) {
         const LampColors frame = led::RunningLightFrame(rows, 0, color);
         const LampColors transfer = led::PatternLampColors(rows, color);
-        QVERIFY2(frame == transfer, qPrintable(Difference(frame, transfer)));
+        QVERIFY2(frame == transfer, qPrintable(ledtest::DescribeLampDifference(frame, transfer)));
     }
 }
 
