@@ -7,17 +7,17 @@
 // CleanInputText into CleanText and shows the result in the read-only Memo2, which lays out
 // only the lines in view (toolkit/text_view.h). BitBtn2 reads Memo2 back (the memo, not
 // CleanText, is the hand-over) and BuildRowPatterns turns it into MatrixSource and the
-// seven RowPattern strings. BitBtn4 paints the first 102 pattern
-// columns onto LampGrid in LedColor (panel/lamp_panel.h). Independently, Button1 starts the
-// test sweep: Timer1 lights one column per tick at the interval ScrollBar1 sets, with
-// TestColumn counting the columns (panel/test_sweep.h). BitBtn5 starts the running light
-// (panel/running_light.h): RunningLight1, a timer of its own, keeps a reference to the
-// RowPattern of the last transfer and, one step per clock time of ScrollBar1, has
-// RunningLightStep paint the next 102 columns of its tape onto LampGrid in LedColor, read at
-// every step; the step follows the clock, not the count of ticks. Each step also gives the
-// lamp grid's description the characters of MatrixSource in view, as the transfer does.
-// BitBtn6 stops it and forgets the pattern, closing the window stops it. Each handler first switches the buttons that lead
-// the user along clean, generate, transfer, start; BitBtn6 leads back.
+// seven RowPattern strings. BitBtn4 paints the first 102 pattern columns onto LampGrid in
+// LedColor (panel/lamp_panel.h). BitBtn5 starts the running light (panel/running_light.h):
+// RunningLight1, a timer of its own, keeps a reference to the RowPattern of the last
+// transfer and, one step per clock time of ScrollBar1, has RunningLightStep paint the next
+// 102 columns of its tape onto LampGrid in LedColor, read at every step; the step follows
+// the clock, not the count of ticks. Each step also gives the lamp grid's description the
+// characters of MatrixSource in view, as the transfer does. BitBtn6 stops it and forgets the
+// pattern; closing the window stops it. Independently, Button1 starts the test sweep:
+// Timer1 lights one column per tick at the interval ScrollBar1 sets, with TestColumn
+// counting the columns (panel/test_sweep.h). Each handler first switches the buttons that
+// lead the user along clean, generate, transfer, start; BitBtn6 leads back.
 
 #include <QRect>
 #include <QRgb>
