@@ -76,6 +76,16 @@ qreal FirstLineWidth(led::Memo& memo)
     return layout->lineCount() > 0 ? layout->lineAt(0).naturalTextWidth() : -1;
 }
 
+// The memo holds "abc" with "b" selected, the start of the paste tests.
+void SetAbcWithBSelected(led::Memo& memo)
+{
+    memo.setText("abc");
+    QTextCursor cursor = memo.textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    memo.setTextCursor(cursor);
+}
+
 void Paste(PastingMemo& memo, const QString& text)
 {
     QMimeData data;
@@ -401,11 +411,7 @@ void MemoTest::pasteWithoutTextChangesNothing()
     QFETCH(bool, offersText);
     const std::shared_ptr<QMimeData> data = source();
     PastingMemo memo;
-    memo.setText("abc");
-    QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(1);
-    cursor.setPosition(2, QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
+    SetAbcWithBSelected(memo);
     QCOMPARE(memo.canInsertFromMimeData(data.get()), offersText);
     memo.insertFromMimeData(data.get());
     QCOMPARE(memo.text(), std::string("abc"));
@@ -442,11 +448,7 @@ void MemoTest::pasteInsertsPlainText()
     QFETCH(QString, pasted);
     QFETCH(std::string, bytes);
     PastingMemo memo;
-    memo.setText("abc");
-    QTextCursor cursor = memo.textCursor();
-    cursor.setPosition(1);
-    cursor.setPosition(2, QTextCursor::KeepAnchor);
-    memo.setTextCursor(cursor);
+    SetAbcWithBSelected(memo);
     QMimeData data;
     data.setText(pasted);
     data.setHtml(QStringLiteral("<i>rich</i>"));

@@ -144,6 +144,20 @@ int FirstTextRow(const QImage& image, QRect area)
     return -1;
 }
 
+// After a step: the same lines and scroll range, the text starting on the same pixel row of
+// the viewport, and the same picture.
+void CompareLayoutAndPicture(Pair& pair, const QRect& viewport, const QByteArray& what)
+{
+    CompareLayout(pair, what);
+    if (QTest::currentTestFailed()) return;
+    const QImage memo = Shot(pair.memo.get());
+    const QImage view = Shot(pair.view.get());
+    QVERIFY2(FirstTextRow(view, viewport) == FirstTextRow(memo, viewport),
+             qPrintable(what + ": first text row " + QByteArray::number(FirstTextRow(view, viewport)) + " vs " +
+                        QByteArray::number(FirstTextRow(memo, viewport))));
+    QVERIFY2(view == memo, qPrintable(what + ": the pictures differ"));
+}
+
 class TextViewTest : public QObject {
     Q_OBJECT
 private slots:
@@ -351,14 +365,8 @@ void TextViewTest::scrollsAsMemo()
         }
         QApplication::processEvents();
         const QByteArray what = "step " + QByteArray::number(n++);
-        CompareLayout(pair, what);
+        CompareLayoutAndPicture(pair, viewport, what);
         if (QTest::currentTestFailed()) return;
-        const QImage memo = Shot(pair.memo.get());
-        const QImage view = Shot(pair.view.get());
-        QVERIFY2(FirstTextRow(view, viewport) == FirstTextRow(memo, viewport),
-                 qPrintable(what + ": first text row " + QByteArray::number(FirstTextRow(view, viewport)) +
-                            " vs " + QByteArray::number(FirstTextRow(memo, viewport))));
-        QVERIFY2(view == memo, qPrintable(what + ": the pictures differ"));
     }
 }
 
@@ -410,14 +418,8 @@ void TextViewTest::replacingTextAsMemo()
         }
         QApplication::processEvents();
         const QByteArray what = "step " + QByteArray::number(n++);
-        CompareLayout(pair, what);
+        CompareLayoutAndPicture(pair, viewport, what);
         if (QTest::currentTestFailed()) return;
-        const QImage memo = Shot(pair.memo.get());
-        const QImage view = Shot(pair.view.get());
-        QVERIFY2(FirstTextRow(view, viewport) == FirstTextRow(memo, viewport),
-                 qPrintable(what + ": first text row " + QByteArray::number(FirstTextRow(view, viewport)) +
-                            " vs " + QByteArray::number(FirstTextRow(memo, viewport))));
-        QVERIFY2(view == memo, qPrintable(what + ": the pictures differ"));
     }
 }
 
