@@ -42,13 +42,17 @@ normal_suite() {
     && ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)"
 }
 
-# Builds the .deb (its path is the last line of package.sh) and checks it.
+# Builds the .deb twice, each time in a fresh build tree (its path is the last line of
+# package.sh), checks that the two have the same bytes, then checks the package.
 debian_package() {
-    local log="$here/build-package/package.log" deb
-    mkdir -p "$here/build-package"
-    bash "$here/scripts/package.sh" | tee "$log" || return 1
-    deb="$(tail -n 1 "$log")"
-    bash "$here/tests/package/check_package.sh" "$deb"
+    local dir debs=()
+    for dir in "$here/build-package" "$here/build-package-again"; do
+        rm -rf "$dir" && mkdir -p "$dir" || return 1
+        bash "$here/scripts/package.sh" "$dir" | tee "$dir/package.log" || return 1
+        debs+=("$(tail -n 1 "$dir/package.log")")
+    done
+    bash "$here/tests/package/compare_packages.sh" "${debs[@]}" || return 1
+    bash "$here/tests/package/check_package.sh" "${debs[0]}"
 }
 
 header "Stage 1: test suite (build-test)"

@@ -3,17 +3,38 @@
 # tree (Debian's compiler and hardening flags, no tests) and prints its path on the
 # last line.
 #   scripts/package.sh [build-dir]      (default: build-package)
+# Two builds of the same commit give the same bytes, whatever the build folder and the
+# time: every time stamp in the package is SOURCE_DATE_EPOCH (the time of the last
+# commit, unless it is set already), and the build folder's path is mapped away.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/setup.sh"
 install_dependencies test
 
-build="${1:-$here/build-package}"
+build="$(realpath -m "${1:-$here/build-package}")"
+
+# source_date_epoch: the time of the last commit; outside a git checkout (a release
+# tarball) midnight UTC of the release date in CMakeLists.txt.
+source_date_epoch() {
+    local release
+    if git -C "$here" rev-parse --git-dir >/dev/null 2>&1; then
+        git -C "$here" log -1 --format=%ct
+        return
+    fi
+    release="$(sed -n 's/^set(LED_RELEASE_DATE "\([0-9-]*\)")$/\1/p' "$here/CMakeLists.txt")"
+    date -u -d "$release" +%s
+}
+SOURCE_DATE_EPOCH="${SOURCE_DATE_EPOCH:-$(source_date_epoch)}"
+export SOURCE_DATE_EPOCH
+
 # The build type "None" leaves the optimisation and debug flags to dpkg-buildflags, as
-# Debian's own CMake packages do; CPack strips the binary.
+# Debian's own CMake packages do; CPack strips the binary. dpkg-buildflags maps the
+# current folder to "." in file names the compiler records; the build folder is mapped
+# too (GCC tries the later map first), so the binary's build id does not depend on it.
 export DEB_BUILD_MAINT_OPTIONS="hardening=+all"
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
+prefix_map="-ffile-prefix-map=$build=."
+cxxflags="$(cd "$here" && dpkg-buildflags --get CXXFLAGS) $(cd "$here" && dpkg-buildflags --get CPPFLAGS) $prefix_map"
+ldflags="$(cd "$here" && dpkg-buildflags --get LDFLAGS)"
 configure_and_build "$build" -DCMAKE_BUILD_TYPE=None -DLED_BUILD_TESTS=OFF \
     -DLED_BUILD_BENCH=OFF -DLED_FUZZ=OFF -DLED_SANITIZE= -DCMAKE_INSTALL_PREFIX=/usr \
     "-DCMAKE_CXX_FLAGS=$cxxflags" "-DCMAKE_EXE_LINKER_FLAGS=$ldflags"

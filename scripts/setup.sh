@@ -16,6 +16,8 @@ run_packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n qt6-wayland
     fonts-liberation fonts-dejavu-core fontconfig
+    # Qt's SVG icon engine: the scalable icon stays sharp at every size
+    libqt6svg6
     # X11 protocol headers for the watch on the main window's native window
     libxcb1-dev
 )

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks a built Debian package: its file list, its control fields, lintian, the AppStream
-# entry and the desktop entry, and that the unpacked program starts, shows its window and
-# stays up until it is ended.
+# entry and the desktop entry with their English defaults and German translations, the
+# manual pages, the icon at every size, and that the unpacked program starts, shows its
+# window and stays up until it is ended.
 #   tests/package/check_package.sh path/to/led-matrix_<version>_<arch>.deb
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -23,6 +24,7 @@ expected_files="./usr/bin/led-matrix
 ./usr/share/doc/led-matrix/copyright
 ./usr/share/icons/hicolor/64x64/apps/led-matrix.png
 ./usr/share/icons/hicolor/scalable/apps/led-matrix.svg
+./usr/share/man/de/man1/led-matrix.1.gz
 ./usr/share/man/man1/led-matrix.1.gz
 ./usr/share/metainfo/$app_id.metainfo.xml"
 listing="$(dpkg-deb -c "$deb")" || fail "dpkg-deb -c"
@@ -48,25 +50,31 @@ for dep in 'libc6 (>= ' 'libstdc++6 (>= ' 'libqt6core6 (>= ' 'libqt6gui6 (>= ' \
            'libqt6widgets6 (>= ' 'qt6-translations-l10n' 'fonts-liberation'; do
     grep -qF "$dep" <<<"$depends" || fail "Depends lacks $dep"
 done
-[ "$(field Recommends)" = "qt6-wayland" ] || fail "Recommends: $(field Recommends)"
+# Qt's Wayland plugin and its SVG icon engine; the run set-up installs both.
+[ "$(field Recommends)" = "qt6-wayland, libqt6svg6" ] || fail "Recommends: $(field Recommends)"
 # Every dependency names a package this machine knows and has installed.
 while read -r name; do
     dpkg-query -W -f='${Status}' "$name" 2>/dev/null | grep -q "install ok installed" \
         || fail "dependency $name is not an installed package here"
-done < <(tr ',' '\n' <<<"$depends" | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
+done < <(tr ',' '\n' <<<"$depends, $(field Recommends)" | sed 's/(.*)//; s/|.*//; s/ //g' | grep .)
 description="$(field Description)"
 synopsis="$(head -n1 <<<"$description")"
 [ -n "$synopsis" ] && [ "${#synopsis}" -lt 80 ] || fail "synopsis '$synopsis'"
 [ "$(wc -l <<<"$description")" -ge 3 ] || fail "no long description"
 
-# lintian: no error and no warning.
+# lintian, pedantic and with the informational tags shown: no tag at all.
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
-echo "lintian:"
+echo "lintian -i -I -E --pedantic:"
 lintian_status=0
-lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 || lintian_status=$?
+lintian -i -I -E --pedantic --fail-on error,warning,info,pedantic,experimental "$deb" \
+    >"$scratch/lintian" 2>&1 || lintian_status=$?
 grep -v '^running with root privileges' "$scratch/lintian"
-[ "$lintian_status" -eq 0 ] && echo "(no tags)" || fail "lintian (status $lintian_status)"
+if [ "$lintian_status" -eq 0 ] && ! grep -q '^[EWIPXO]: ' "$scratch/lintian"; then
+    echo "(no tags)"
+else
+    fail "lintian (status $lintian_status)"
+fi
 dpkg-deb -x "$deb" "$scratch/root" || fail "dpkg-deb -x"
 root="$scratch/root"
 
@@ -78,8 +86,34 @@ appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" |
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" \
     "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "launchable"
 desktop-file-validate "$root/usr/share/applications/$app_id.desktop" || fail "desktop-file-validate"
-zcat "$root/usr/share/man/man1/led-matrix.1.gz" | grep -q '^\.TH LED-MATRIX 1 .*led-matrix '"$version" \
-    || fail "manual page header"
+bash "$here/tests/package/check_translations.sh" "$root/usr" "$title" || status=1
+
+# Both manual pages carry the version and name in SEE ALSO only files of the package.
+for page in man/man1 man/de/man1; do
+    text="$(zcat "$root/usr/share/$page/led-matrix.1.gz")" || { fail "$page: not gzip"; continue; }
+    grep -q '^\.TH LED-MATRIX 1 .*led-matrix '"$version" <<<"$text" || fail "$page: header"
+    see_also="$(sed -n '/^\.SH \(SEE ALSO\|SIEHE AUCH\)$/,/^\.SH /p' <<<"$text")"
+    [ -n "$see_also" ] || fail "$page: no SEE ALSO section"
+    ! grep -qi 'README\|source tree\|Quell' <<<"$see_also" || fail "$page: SEE ALSO names the source tree"
+    while read -r path; do
+        [ -e "$root$path" ] && echo "$page names $path" || fail "$page: SEE ALSO names $path, not in the package"
+    done < <(grep -o '/usr/[^ ]*[^ ,.;]' <<<"$see_also")
+done
+
+# The theme icon at every size a desktop draws it: Qt's SVG icon engine renders the
+# scalable icon; without it Qt hands out the 64-pixel PNG at 128 and 256.
+echo "icon:"
+if cmake -S "$here/tests/package/icon_probe" -B "$scratch/icon_probe" -G Ninja >"$scratch/probe.log" 2>&1 \
+   && cmake --build "$scratch/icon_probe" >>"$scratch/probe.log" 2>&1; then
+    [ -f /usr/share/icons/hicolor/index.theme ] || fail "no /usr/share/icons/hicolor/index.theme (hicolor-icon-theme)"
+    mkdir -p -m 700 "$scratch/runtime"
+    XDG_RUNTIME_DIR="$scratch/runtime" QT_QPA_PLATFORM=offscreen \
+        "$scratch/icon_probe/icon_probe" "$root/usr/share/icons" led-matrix \
+        || fail "icon not drawn at the size asked for"
+else
+    cat "$scratch/probe.log"
+    fail "icon probe did not build"
+fi
 
 # The unpacked program finds every library it needs.
 program="$root/usr/bin/led-matrix"
