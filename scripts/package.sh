@@ -13,11 +13,12 @@ install_dependencies test
 
 build="$(realpath -m "${1:-$here/build-package}")"
 
-# source_date_epoch: the time of the last commit; outside a git checkout (a release
-# tarball) midnight UTC of the release date in CMakeLists.txt.
+# source_date_epoch: the time of the last commit; when the source tree is not a git
+# checkout of its own (a release tarball), midnight UTC of the release date in
+# CMakeLists.txt.
 source_date_epoch() {
     local release
-    if git -C "$here" rev-parse --git-dir >/dev/null 2>&1; then
+    if [ "$(git -C "$here" rev-parse --show-toplevel 2>/dev/null)" = "$(cd "$here" && pwd -P)" ]; then
         git -C "$here" log -1 --format=%ct
         return
     fi
