@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up everything that is missing, checks the layout of the C++ sources, builds and runs
 # the whole test suite headless, then the same suite under ASan, LeakSanitizer and UBSan,
-# then the program on a real X server, then bounded fuzzing runs of the text pipeline and of the memo, then builds the Debian
-# package and checks it, then runs the program on a Wayland compositor. Every stage runs;
-# the script fails when any of them failed.
+# then the program on a real X server, then bounded fuzzing runs of the text pipeline and
+# of the memo, then builds the Debian package and checks it, then runs the program on a
+# Wayland compositor. Every stage runs; the script fails when any of them failed.
 #   ./test.sh           all stages
 #   ./test.sh --quick   the layout check and the normal test suite only
 set -euo pipefail
