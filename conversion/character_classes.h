@@ -31,20 +31,28 @@ inline constexpr std::array<bool, 256> AllowedChars = [] {
     return set;
 }();
 
-inline constexpr bool IsCleanTextCharacter(unsigned char c) { return CleanTextCharacters[c]; }
+inline constexpr bool IsCleanTextCharacter(unsigned char c)
+{
+    return CleanTextCharacters[c];
+}
 
 // True when the byte passes the cleaning filter.
-inline constexpr bool IsAllowedChar(unsigned char c) { return AllowedChars[c]; }
+inline constexpr bool IsAllowedChar(unsigned char c)
+{
+    return AllowedChars[c];
+}
 
 // Windows-1252 is Latin-1 except for 0x80..0x9F: there it has 27 printable characters (the
 // euro sign, quotes, dashes, ...) and leaves five bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // undefined. Unicode of the bytes 0x80..0x9F, 0 for an undefined byte.
+// clang-format off
 inline constexpr std::array<char16_t, 32> Cp1252Block80 = {
     0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
+// clang-format on
 
 // The Unicode character of a Windows-1252 byte, 0 for the five undefined bytes.
 inline constexpr char16_t Cp1252Character(unsigned char b)
@@ -53,7 +61,10 @@ inline constexpr char16_t Cp1252Character(unsigned char b)
 }
 
 // True for the five bytes Windows-1252 leaves undefined.
-inline constexpr bool IsUndefinedCp1252Byte(unsigned char b) { return b != 0 && Cp1252Character(b) == 0; }
+inline constexpr bool IsUndefinedCp1252Byte(unsigned char b)
+{
+    return b != 0 && Cp1252Character(b) == 0;
+}
 
 namespace detail {
 

@@ -65,6 +65,7 @@ std::string ControlBytesWithoutCr()
     return s;
 }
 
+// clang-format off
 const std::vector<CleanCase> cleanCases = {
     {"Empty", "", ""},
     {"TwoLinesEachEndedWithCrLf", "ab\r\ncd\r\n", "ab cd "},
@@ -95,6 +96,7 @@ const std::vector<CleanCase> cleanCases = {
     {"OtherCp1252LettersRemoved", "\x8A\x8C\x9A\x9C\x9F\xC0\xE0\xFF", ""},
     {"CapitalAndSmallUToZStay", "UVWXYZuvwxyz", "UVWXYZuvwxyz"},
 };
+// clang-format on
 
 void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
 
