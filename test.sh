@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Sets up everything that is missing, builds and runs the whole test suite headless, then
-# the same suite under ASan, LeakSanitizer and UBSan, then the program on a real X server,
-# then bounded fuzzing runs of the text pipeline and of the memo, then builds the Debian
-# package and checks it, then runs the program on a Wayland compositor. Every stage runs;
-# the script fails when any of them failed.
+# Sets up everything that is missing, checks the layout of the C++ sources, builds and runs
+# the whole test suite headless, then the same suite under ASan, LeakSanitizer and UBSan,
+# then the program on a real X server, then bounded fuzzing runs of the text pipeline and
+# of the memo, then builds the Debian package and checks it, then runs the program on a
+# Wayland compositor. Every stage runs; the script fails when any of them failed.
 #   ./test.sh           all stages
-#   ./test.sh --quick   the normal test suite only
+#   ./test.sh --quick   the layout check and the normal test suite only
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -54,6 +54,11 @@ debian_package() {
     bash "$here/tests/package/compare_packages.sh" "${debs[@]}" || return 1
     bash "$here/tests/package/check_package.sh" "${debs[0]}"
 }
+
+header "Layout of the C++ sources (scripts/format_check.sh)"
+started=$(date +%s); status=0
+bash "$here/scripts/format_check.sh" || status=$?
+finish "source layout" "$status" "$started"
 
 header "Stage 1: test suite (build-test)"
 started=$(date +%s); status=0

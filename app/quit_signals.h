@@ -13,7 +13,8 @@ namespace led {
 // (async-signal-safe); a QSocketNotifier reads it. A signal that arrives before the event
 // loop runs is handled once it does. A signal that was ignored when the program started
 // (nohup, a background job of a shell without job control) stays ignored. One instance
-// per process; the default actions come back when it is destroyed.
+// per process; the default actions come back when it is destroyed. When the socket pair or
+// the handlers cannot be set up, the signals keep their default actions.
 class QuitSignals : public QObject {
     Q_OBJECT
 public:
@@ -22,10 +23,6 @@ public:
 
     QuitSignals(const QuitSignals&) = delete;
     QuitSignals& operator=(const QuitSignals&) = delete;
-
-    // False when the socket pair or the handlers could not be set up; signals then keep
-    // their default actions.
-    bool active() const { return notifier_ != nullptr; }
 
 private:
     void readSignal();

@@ -17,9 +17,6 @@ public:
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
-    // True once the window was destroyed from outside.
-    bool gone() const { return goneId_ != 0; }
-
 private:
     QPointer<QWidget> window_;
     quint32 goneId_ = 0;

@@ -1,21 +1,19 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
+#include "conversion/character_classes.h"
+
 namespace led {
 
-// The 73 Windows-1252 byte values that survive cleaning: CR, space, the double quote,
-// the digits, A to Z, a to z, the euro sign (128), Ä Ö Ü (196 214 220), ß (223) and
-// ä ö ü (228 246 252). Indexed by byte value.
-extern const std::array<bool, 256> AllowedChars;
-
-// True when the byte passes the cleaning filter.
-inline bool IsAllowedChar(unsigned char c) { return AllowedChars[c]; }
-
 // Returns the text with every byte outside AllowedChars removed and every CR replaced by
-// a space, the remaining bytes in their order. One pass, linear in the length of the text.
+// a space, the remaining bytes in their order. One pass, linear in the length of the text;
+// sixteen bytes at a time on a processor with SSSE3.
 std::string CleanInputText(std::string_view raw);
+
+// The same filter one byte at a time, as CleanInputText runs it without SSSE3 and on the
+// last bytes of a text.
+std::string CleanInputTextByteByByte(std::string_view raw);
 
 }  // namespace led

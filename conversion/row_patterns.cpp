@@ -1,6 +1,7 @@
 #include "conversion/row_patterns.h"
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 
@@ -82,6 +83,7 @@ void RenderInto(std::string_view text, RowPatterns& rows)
             }
         }
         row.append(chunk, used);
+        assert(row.size() == width);
     }
 }
 

@@ -15,6 +15,7 @@ namespace led {
 
 LampGridWidget* CreateLampGrid(QWidget* groupBox2)
 {
+    Q_ASSERT(groupBox2 != nullptr);
     auto* grid = new LampGridWidget(groupBox2);
     grid->setGeometry(QRect(QPoint(LampGridWidget::Left, LampGridWidget::Top), grid->sizeHint()));
     grid->setAccessibleName(QStringLiteral("Lauflicht"));
@@ -24,6 +25,7 @@ LampGridWidget* CreateLampGrid(QWidget* groupBox2)
 
 void SetLampColor(LampGridWidget& grid, int row, int column, QRgb color)
 {
+    Q_ASSERT(row >= 1 && row <= LampGridWidget::Rows && column >= 1 && column <= LampGridWidget::Columns);
     grid.setLampColor(row, column, color);
 }
 

@@ -165,6 +165,7 @@ void RunningLight::setClockTime(int clockTimeMs)
 void RunningLight::tick()
 {
     if (!running_) return;
+    Q_ASSERT(pattern_ != nullptr);
     const std::uint64_t due = schedule_.stepAt(clock_());
     if (due > step_) {
         step_ = due;

@@ -109,7 +109,13 @@ public:
 
     // The pattern the running light shows, or nullptr once forgotten or before a transfer.
     const RowPatterns* pattern() const { return pattern_; }
-    void setPattern(const RowPatterns* pattern) { pattern_ = pattern; }
+    // Expects a pattern that lives until it is forgotten or replaced, and nullptr only while
+    // stopped (checked with Q_ASSERT).
+    void setPattern(const RowPatterns* pattern)
+    {
+        Q_ASSERT(pattern != nullptr || !running_);
+        pattern_ = pattern;
+    }
 
     // Stops the running light and drops its pattern: a start without a new pattern does nothing.
     void forgetPattern();

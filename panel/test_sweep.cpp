@@ -1,5 +1,7 @@
 #include "panel/test_sweep.h"
 
+#include <QtGlobal>
+
 #include "panel/lamp_panel.h"
 
 namespace led {
@@ -16,6 +18,7 @@ void SetTestSweepInterval(Timer& timer1, int position)
 
 void TestSweepTick(std::uint8_t& testColumn, Timer& timer1, LampGridWidget& grid, QRgb ledColor)
 {
+    Q_ASSERT(testColumn >= 1 && testColumn <= LampGridWidget::Columns + 1);
     if (testColumn > LampGridWidget::Columns) {
         testColumn = 1;
         timer1.setEnabled(false);

@@ -20,6 +20,7 @@ void SetTestSweepInterval(Timer& timer1, int position);
 // seven lamps of that column take ledColor and testColumn moves on by one; at 103 the sweep
 // ends: testColumn goes back to 1, timer1 is disabled and nothing is painted. A full sweep
 // is 103 ticks.
+// Expects testColumn in 1..103 (checked with Q_ASSERT).
 void TestSweepTick(std::uint8_t& testColumn, Timer& timer1, LampGridWidget& grid, QRgb ledColor);
 
 }  // namespace led

@@ -29,6 +29,8 @@ test_packages=(
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
     imagemagick gifsicle desktop-file-utils
+    # the layout check of the C++ sources
+    clang-format-14
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
 )

@@ -21,9 +21,6 @@ public:
     // 15 to 50 ms there and about 100 ms on a machine a few times slower.
     static constexpr qsizetype Threshold = 256 * 1024;
 
-    // True while this object shows the busy cursor.
-    bool shown() const { return shown_; }
-
 private:
     bool shown_;
 };

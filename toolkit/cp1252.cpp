@@ -2,16 +2,10 @@
 
 #include <array>
 
+#include "conversion/character_classes.h"
+
 namespace led {
 namespace {
-
-// Unicode of the bytes 0x80..0x9F; 0 marks the five bytes the code page leaves undefined.
-constexpr std::array<char16_t, 32> HighControls = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // Byte of each UTF-16 code unit, -1 where the code page has none, LineBreak for the four
 // line breaks (CR, LF, U+2028, U+2029), which become CR LF. Built once; 128 KB.
@@ -22,10 +16,9 @@ struct EncodeTable {
     EncodeTable()
     {
         byte.fill(-1);
-        for (int c = 0; c < 0x80; ++c) byte[c] = static_cast<short>(c);
-        for (int c = 0xA0; c < 0x100; ++c) byte[c] = static_cast<short>(c);
-        for (int i = 0; i < 32; ++i)
-            if (HighControls[i] != 0) byte[HighControls[i]] = static_cast<short>(0x80 + i);
+        for (int b = 0; b < 0x100; ++b)
+            if (!IsUndefinedCp1252Byte(static_cast<unsigned char>(b)))
+                byte[Cp1252Character(static_cast<unsigned char>(b))] = static_cast<short>(b);
         for (int c : {0x0D, 0x0A, 0x2028, 0x2029}) byte[c] = LineBreak;
     }
 };
@@ -157,10 +150,8 @@ QString FromWindows1252(std::string_view bytes)
         if (b == '\r') {
             if (i + 1 < n && bytes[i + 1] == '\n') ++i;
             *q++ = u'\n';
-        } else if (b >= 0x80 && b < 0xA0) {
-            if (const char16_t c = HighControls[b - 0x80]; c != 0) *q++ = c;
-        } else {
-            *q++ = b;
+        } else if (!IsUndefinedCp1252Byte(b)) {
+            *q++ = Cp1252Character(b);
         }
     }
     out.truncate(q - begin);

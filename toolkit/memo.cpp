@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 
+#include "conversion/character_classes.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
 
@@ -25,27 +26,17 @@ constexpr std::array<unsigned char, 256> Latin1Classes = [] {
     std::array<unsigned char, 256> classes{};
     for (int u = 0x20; u < 0x7F; ++u) classes[u] = Plain;
     for (int u = 0xA0; u <= 0xFF; ++u) classes[u] = u == 0xAD ? 0 : Plain;  // not the soft hyphen
-    for (char16_t u : {u' ', u'\t', u'-', u'\n', u'\r'}) classes[u] = Break | Plain;
+    for (int u = 0; u < 0x100; ++u)
+        if (IsBreakOpportunity(static_cast<char16_t>(u))) classes[u] = Break | Plain;
     return classes;
 }();
 
 unsigned char ClassOf(char16_t u)
 {
     if (u < 0x100) return Latin1Classes[u];
-    switch (u) {
-    case 0x2028:  // line separator
-    case 0x2029:  // paragraph separator, as a cursor's selection gives block breaks
-        return Break | Plain;
-    // The printable characters Windows-1252 has in 0x80..0x9F.
-    case 0x20AC: case 0x201A: case 0x0192: case 0x201E: case 0x2026: case 0x2020:
-    case 0x2021: case 0x02C6: case 0x2030: case 0x0160: case 0x2039: case 0x0152:
-    case 0x017D: case 0x2018: case 0x2019: case 0x201C: case 0x201D: case 0x2022:
-    case 0x2013: case 0x2014: case 0x02DC: case 0x2122: case 0x0161: case 0x203A:
-    case 0x0153: case 0x017E: case 0x0178:
-        return Plain;
-    default:
-        return 0;
-    }
+    // The line and paragraph separators, as a cursor's selection gives block breaks.
+    if (u == 0x2028 || u == 0x2029) return Break | Plain;
+    return IsCp1252Block80Character(u) ? Plain : 0;
 }
 
 // A text looked at once for both things the memo asks of it.

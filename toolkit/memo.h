@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/text_layout_limits.h"
+
 namespace led {
 
 // A multi-line text control whose text is read and written as Windows-1252 bytes with
@@ -34,10 +36,9 @@ public:
     // True while the memo wraps anywhere rather than at word boundaries.
     bool wrapsAnywhere() const { return wrapAnywhere_; }
 
-    // Runs without a break opportunity longer than this many characters switch the memo
-    // to wrapping anywhere: Qt's word-boundary wrap costs time in proportion to the length
-    // of such a run for every character of it.
-    static constexpr qsizetype LongRun = 256;
+    // Runs without a break opportunity longer than this switch the memo to wrapping anywhere
+    // (see text_layout_limits.h).
+    static constexpr qsizetype LongRun = led::LongRun;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -13,8 +13,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "conversion/character_classes.h"
 #include "toolkit/cp1252.h"
-#include "toolkit/memo.h"
+#include "toolkit/text_layout_limits.h"
 
 namespace led {
 namespace {
@@ -32,23 +33,21 @@ constexpr qreal MaxLineWidth = qreal(INT_MAX / 256);
 constexpr unsigned char Space = 0x20;
 constexpr unsigned char Euro = 0x80;
 
-// The characters whose line breaks the linear pass knows: between two of them a line may
-// break only after a space or between two euro signs.
+// The characters whose line breaks the linear pass knows, those of a cleaned text: between two
+// of them a line may break only after a space or between two euro signs.
 bool IsPlainCharacter(unsigned char b)
 {
-    return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == Space
-        || b == '"' || b == Euro || b == 0xC4 || b == 0xD6 || b == 0xDC || b == 0xDF || b == 0xE4
-        || b == 0xF6 || b == 0xFC;
+    return IsCleanTextCharacter(b);
 }
 
 bool IsUndefinedByte(unsigned char b)
 {
-    return b == 0x81 || b == 0x8D || b == 0x8F || b == 0x90 || b == 0x9D;
+    return IsUndefinedCp1252Byte(b);
 }
 
 QChar CharacterOf(unsigned char b)
 {
-    return b == Euro ? QChar(0x20AC) : QChar(b);
+    return QChar(Cp1252Character(b));
 }
 
 // What the one pass over a new text notes of each byte.
@@ -66,7 +65,7 @@ struct ByteClasses {
         for (int b = 0; b < 256; ++b) {
             const auto c = static_cast<unsigned char>(b);
             unsigned char k = IsPlainCharacter(c) ? 0 : NotPlain;
-            if (c == ' ' || c == '\t' || c == '-' || c == '\r' || c == '\n') k |= EndsRun;
+            if (IsBreakOpportunity(c)) k |= EndsRun;
             if (c == '\r' || c == '\n') k |= LineBreakByte;
             if (IsUndefinedByte(c)) k |= Dropped;
             of[b] = k;
@@ -239,7 +238,7 @@ void TextView::replaceContent(std::string_view bytes)
         run = (run + ((k & Dropped) == 0 ? 1 : 0)) & ((k & EndsRun) != 0 ? 0 : ~std::size_t{0});
         longest = std::max(longest, run);
     }
-    wrapAnywhere_ = longest > static_cast<std::size_t>(Memo::LongRun);
+    wrapAnywhere_ = longest > static_cast<std::size_t>(LongRun);
     bytes_.clear();
     paragraphStart_.assign(1, 0);
     paragraphPlain_.clear();

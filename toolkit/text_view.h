@@ -21,7 +21,7 @@ namespace led {
 // given and, for texts of letters, digits, umlauts, ß, the euro sign, the space and the double
 // quote (all a cleaned text holds), computes the line breaks in one linear pass from the
 // advance of each character, with no shaping. The breaks, the wrap mode (wrapping anywhere
-// once a run without a break opportunity is longer than Memo::LongRun), the trailing spaces
+// once a run without a break opportunity is longer than LongRun), the trailing spaces
 // that hang past the right edge, the document margin and the scrolling by lines are those a
 // Memo of the same width and font shows. A paragraph holding any other character is broken
 // by Qt's own text layout, so it wraps exactly as in a Memo too, only at Qt's cost.

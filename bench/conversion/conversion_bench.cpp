@@ -1,11 +1,14 @@
-// Throughput of the text pipeline, each figure beside its reference in the same run: a plain
-// memcpy of the same bytes, and cleaning as a delete-in-place walk (quadratic in the number
-// of removed bytes), which the one-pass filter replaces.
+// Throughput of the text pipeline, each figure beside its references in the same run: a plain
+// memcpy of the same bytes, cleaning as a plain table-lookup loop over the bytes, and cleaning
+// as a delete-in-place walk (quadratic in the number of removed bytes), which the one-pass
+// filter replaces.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
@@ -37,6 +40,54 @@ void BM_CleanInputText(benchmark::State& state)
     const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state) {
         std::string cleaned = led::CleanInputText(text);
+        benchmark::DoNotOptimize(cleaned.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_CleanInputTextByteByByte(benchmark::State& state)
+{
+    const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::string cleaned = led::CleanInputTextByteByByte(text);
+        benchmark::DoNotOptimize(cleaned.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+// Cleaning as the plainest fast loop: one table lookup per byte (what the byte becomes, 0
+// when it is dropped), an unconditional store, the position advanced for a kept byte.
+std::string TableLookupClean(std::string_view raw)
+{
+    static const std::array<unsigned char, 256> table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            if (ledtest::ReferenceAllowed(static_cast<unsigned char>(b)))
+                t[b] = static_cast<unsigned char>(b == 13 ? ' ' : b);
+        return t;
+    }();
+    std::string out(raw.size(), '\0');
+    char* dst = out.data();
+    for (const char ch : raw) {
+        const unsigned char k = table[static_cast<unsigned char>(ch)];
+        *dst = static_cast<char>(k);
+        dst += k != 0;
+    }
+    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return out;
+}
+
+void BM_CleanTableLookupLoop(benchmark::State& state)
+{
+    const std::string& text = MixedGermanText(static_cast<std::size_t>(state.range(0)));
+    if (TableLookupClean(text) != led::CleanInputText(text)) {
+        state.SkipWithError("the loop and CleanInputText disagree");
+        return;
+    }
+    for (auto _ : state) {
+        std::string cleaned = TableLookupClean(text);
         benchmark::DoNotOptimize(cleaned.data());
         benchmark::ClobberMemory();
     }
@@ -84,6 +135,8 @@ void LinearSizes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_Memcpy)->Apply(LinearSizes);
 BENCHMARK(BM_CleanInputText)->Apply(LinearSizes);
+BENCHMARK(BM_CleanInputTextByteByByte)->Apply(LinearSizes);
+BENCHMARK(BM_CleanTableLookupLoop)->Apply(LinearSizes);
 BENCHMARK(BM_CleanNaiveDeleteInPlace)
     ->Arg(KiB)
     ->Arg(64 * KiB)

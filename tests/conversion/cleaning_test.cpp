@@ -65,6 +65,7 @@ std::string ControlBytesWithoutCr()
     return s;
 }
 
+// clang-format off
 const std::vector<CleanCase> cleanCases = {
     {"Empty", "", ""},
     {"TwoLinesEachEndedWithCrLf", "ab\r\ncd\r\n", "ab cd "},
@@ -95,6 +96,7 @@ const std::vector<CleanCase> cleanCases = {
     {"OtherCp1252LettersRemoved", "\x8A\x8C\x9A\x9C\x9F\xC0\xE0\xFF", ""},
     {"CapitalAndSmallUToZStay", "UVWXYZuvwxyz", "UVWXYZuvwxyz"},
 };
+// clang-format on
 
 void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
 
@@ -151,5 +153,49 @@ TEST_P(WalkAgreement, CleanInputTextMatchesTheDeleteInPlaceWalk)
 
 INSTANTIATE_TEST_SUITE_P(Random, WalkAgreement, testing::ValuesIn(randomProfiles),
                          [](const testing::TestParamInfo<RandomProfile>& info) { return info.param.name; });
+
+// The two ways the filter runs: sixteen bytes at a time (with the last bytes one by one), and
+// one byte at a time throughout.
+struct Cleaner {
+    const char* name;
+    std::string (*clean)(std::string_view);
+};
+
+const std::vector<Cleaner> cleaners = {
+    {"CleanInputText", led::CleanInputText},
+    {"ByteByByte", led::CleanInputTextByteByByte},
+};
+
+void PrintTo(const Cleaner& c, std::ostream* os) { *os << c.name; }
+
+class EveryCleaner : public testing::TestWithParam<Cleaner> {};
+
+// Each byte in each of the sixteen places of a block, between letters that stay, and after a
+// full block so that the second block is the one that holds it.
+TEST_P(EveryCleaner, EachByteInEachPlaceOfABlockIsKeptOrDropped)
+{
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t place = 0; place < 32; ++place) {
+            std::string raw(32, 'q');
+            raw[place] = static_cast<char>(b);
+            EXPECT_EQ(GetParam().clean(raw), DeleteInPlaceWalk(raw)) << "byte " << b << " at " << place;
+        }
+    }
+}
+
+TEST_P(EveryCleaner, LongerTextsOfEveryLengthMatchTheDeleteInPlaceWalk)
+{
+    std::mt19937 rng(6);
+    const std::string alphabet = "Ab z\"\xC4\xDF\x80\xE4\xFC.,!\r\n\x81\x9D";
+    for (std::size_t length = 0; length <= 200; ++length) {
+        std::string s;
+        for (std::size_t k = 0; k < length; ++k)
+            s.push_back(rng() % 4 == 0 ? static_cast<char>(rng() % 256) : alphabet[rng() % alphabet.size()]);
+        EXPECT_EQ(GetParam().clean(s), DeleteInPlaceWalk(s)) << "length " << length;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, EveryCleaner, testing::ValuesIn(cleaners),
+                         [](const testing::TestParamInfo<Cleaner>& info) { return info.param.name; });
 
 }  // namespace

@@ -66,6 +66,7 @@ struct MissingCase {
     unsigned char code;
 };
 
+// clang-format off
 const std::vector<MissingCase> missingCases = {
     {"Cr", 13},          {"Lf", 10},          {"Del", 127},        {"CapitalAUmlaut", 196},
     {"CapitalOUmlaut", 214}, {"CapitalUUmlaut", 220}, {"SharpS", 223}, {"SmallAUmlaut", 228},
@@ -74,6 +75,7 @@ const std::vector<MissingCase> missingCases = {
     {"Dollar", '$'},     {"GraveAccent", '`'}, {"LeftBrace", '{'}, {"RightBrace", '}'},
     {"Nul", 0},          {"NoBreakSpace", 160}, {"LastByte", 255},
 };
+// clang-format on
 
 void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
 

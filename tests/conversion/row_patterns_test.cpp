@@ -29,6 +29,7 @@ led::RowPatterns RowsOf(std::string_view cells)
 
 TEST(BuildRowPatterns, WorkedExampleHiSpace)
 {
+    // clang-format off
     const led::RowPatterns expected = {
         "100010" "001000",
         "100010" "000000",
@@ -38,6 +39,7 @@ TEST(BuildRowPatterns, WorkedExampleHiSpace)
         "100010" "001000",
         "100010" "011100",
     };
+    // clang-format on
     EXPECT_EQ(led::BuildRowPatterns("Hi "), expected);
 }
 
@@ -48,6 +50,7 @@ struct RenderCase {
     std::size_t width;          // expected length of every row
 };
 
+// clang-format off
 const std::vector<RenderCase> renderCases = {
     {"EmptyText", "", "", 0},
     {"OneCharacter", "A", "", 0},
@@ -67,6 +70,7 @@ const std::vector<RenderCase> renderCases = {
     {"PunctuationHasGlyphs", "!?.,-#~|", "!?.,-#~", 42},
     {"EmbeddedNulSkipped", "A\0B\0 "s, "AB", 12},
 };
+// clang-format on
 
 void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
 

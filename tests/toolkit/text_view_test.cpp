@@ -1,5 +1,6 @@
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -45,6 +46,30 @@ QFont MemoFont()
     font.setBold(true);
     font.setStyleHint(QFont::TypeWriter);
     return font;
+}
+
+// The smallest number of characters of `c` whose advances, in the 1/64 pixel Qt's text
+// layout counts in, add up to a whole number of pixels, and the widget width at which a
+// line is exactly that wide (the viewport less the document's margin of 4 on each side).
+struct ExactFit {
+    int characters = 0;
+    int width = 0;
+};
+
+ExactFit ExactFitOf(char c)
+{
+    QFont font = MemoFont();
+    font.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::PreferNoShaping));
+    const qint64 advance = qRound64(QFontMetricsF(font).horizontalAdvance(QLatin1Char(c)) * 64);
+    led::TextView probe;
+    probe.resize(905, 89);
+    probe.show();
+    QApplication::processEvents();
+    const int besideViewport = 905 - probe.viewport()->width();
+    ExactFit fit;
+    while ((++fit.characters * advance) % 64 != 0) {}
+    fit.width = static_cast<int>(fit.characters * advance / 64) + 2 * 4 + besideViewport;
+    return fit;
 }
 
 // A Memo styled as the window's Memo2 and a TextView beside it, both shown at one size.
@@ -227,6 +252,16 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("undefined byte inside a long run") << "ab " + Repeat("u", 200) + "\x81" + Repeat("v", 100) + " cd" << 905;
     QTest::newRow("punctuation, then letters") << Repeat("Und, hier! Wo-bei ", 12) + "\r\nNur Buchstaben" << 905;
     QTest::newRow("mixed paragraphs") << "Nur Buchstaben hier\r\n" + Repeat("Und, hier! ", 20) << 905;
+    // Lines exactly as wide as the characters on them, to the 1/64 pixel: a word that ends
+    // at the edge stays on the line, one character more or one pixel less moves it on.
+    const ExactFit fit = ExactFitOf('m');
+    const auto m = static_cast<std::size_t>(fit.characters);
+    QTest::newRow("first word fits exactly") << Repeat("m", m) + " m" << fit.width;
+    QTest::newRow("first word a character too long") << Repeat("m", m + 1) + " m" << fit.width;
+    QTest::newRow("first word a pixel too long") << Repeat("m", m) + " m" << fit.width - 1;
+    QTest::newRow("second word fits exactly") << "mm " + Repeat("m", m - 3) + " m" << fit.width;
+    QTest::newRow("second word a character too long") << "mm " + Repeat("m", m - 2) + " m" << fit.width;
+    QTest::newRow("second word a pixel too long") << "mm " + Repeat("m", m - 3) + " m" << fit.width - 1;
 }
 
 void TextViewTest::breaksAsMemo()

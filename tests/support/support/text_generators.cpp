@@ -22,12 +22,14 @@ std::string Windows1252(const char* utf8)
 
 std::string MakeMixedGermanText(std::size_t size)
 {
+    // clang-format off
     static constexpr std::string_view words[] = {
         "Die", "der", "und", "Stra\xDF" "e", "M\xFC" "nchen", "K\xF6" "ln", "\xC4pfel", "\xDC" "bung",
         "\xD6" "fen", "gr\xFC\xDF" "en", "sch\xF6" "n", "Lauflicht", "Matrix", "Anzeige", "hei\xDF",
         "B\xE4ume", "wei\xDF", "Gr\xF6\xDF" "e", "fr\xFCh", "sp\xE4t", "Z\xFCrich", "Buchstaben",
         "Leuchtdioden", "zeigt", "einen", "kurzen", "Text", "mit", "sieben", "Zeilen", "\"Hallo\"",
     };
+    // clang-format on
     static constexpr std::string_view punctuation[] = {",", ".", "!", " -", "?"};
 
     std::string text;
