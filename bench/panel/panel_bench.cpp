@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "conversion/row_patterns.h"
+#include "conversion/text_cells.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
@@ -245,8 +246,7 @@ void BM_RunningLightStep(benchmark::State& state)
 {
     const RunningText& text = RunningLightSource(static_cast<int>(state.range(0)));
     const led::RowPatterns& rows = text.rows;
-    led::RunningLightCells cells;
-    cells.build(text.source);
+    const std::string cells = led::TextCells(text.source);
     std::string shown;
     state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
     Stage stage;
@@ -261,7 +261,7 @@ void BM_RunningLightStep(benchmark::State& state)
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
         led::RunningLightFrame(rows, ++step, led::clRed, frame);
         stage.grid->setLampColors(frame);
-        cells.shownAt(text.source, rows[0].size(), step, shown);
+        led::RunningLightShown(cells, rows[0].size(), step, shown);
         benchmark::DoNotOptimize(shown);
         QCoreApplication::sendPostedEvents(stage.box.get(), QEvent::UpdateRequest);
         allocationsInSteps += allocations.load(std::memory_order_relaxed) - before;

@@ -369,7 +369,8 @@ private slots:
     }
 
     // What a screen reader says for each control: its caption without the access key's
-    // ampersand, or for a control without a caption the caption beside it.
+    // ampersand, or for a control without a caption the caption beside it; no two controls
+    // that take the focus or show a value share a name.
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("control");
@@ -393,7 +394,7 @@ private slots:
         row("Memo1", "Unbereinigter Eingabetext");
         row("Memo2", "Bereinigter Text");
         row("Edit1", "derzeit maximal mögliche Anzahl Eingabezeichen");
-        row("Edit2", "LED-Farbwahl");
+        row("Edit2", "LED-Farbe");
         row("UpDown1", "LED-Farbwahl");
         row("ScrollBar1", "Lauflicht-Taktzeit in Millisekunden");
         row("StaticText1", "derzeit maximal mögliche ");
@@ -438,10 +439,23 @@ private slots:
         Reset();
         QCOMPARE(LampDescription(), QString());
 
-        // Lamps lit by the test sweep show no characters.
+        // Lamps lit by the test sweep (in green, the spinner's colour since above) show no
+        // characters: the description counts the columns,
+        // once the reset's change is half a second old.
+        std::int64_t now = 0;
+        form->RunningLight1->setClock([&now] { return now; });
         form->Button1Click();
         for (int i = 0; i < 20; ++i) form->Timer1Timer();
         QCOMPARE(LampDescription(), QString());
+        now = 600'000'000;
+        form->Timer1Timer();
+        QCOMPARE(LampDescription(), QString::fromUtf8("21 von 102 Spalten leuchten in Grün"));
+        Reset();
+        QCOMPARE(LampDescription(), QString());
+        form->Button1Click();
+        while (form->Timer1->enabled()) form->Timer1Timer();
+        QCOMPARE(LampDescription(), QString::fromUtf8("Alle 714 Lampen leuchten in Grün"));
+        Reset();
 
         // A second road in green: the last character is not rendered.
         SetMemo1(QString::fromUtf8("Grüße an 5 € !"));
