@@ -440,8 +440,8 @@ private slots:
         QCOMPARE(LampDescription(), QString());
 
         // Lamps lit by the test sweep (in green, the spinner's colour since above) show no
-        // characters: the description counts the columns,
-        // once the reset's change is half a second old.
+        // characters: the description counts the columns, once the reset's change is half a
+        // second old.
         std::int64_t now = 0;
         form->RunningLight1->setClock([&now] { return now; });
         form->Button1Click();
@@ -450,12 +450,9 @@ private slots:
         now = 600'000'000;
         form->Timer1Timer();
         QCOMPARE(LampDescription(), QString::fromUtf8("21 von 102 Spalten leuchten in Grün"));
-        Reset();
-        QCOMPARE(LampDescription(), QString());
-        form->Button1Click();
+        // The end of the sweep is told at once.
         while (form->Timer1->enabled()) form->Timer1Timer();
         QCOMPARE(LampDescription(), QString::fromUtf8("Alle 714 Lampen leuchten in Grün"));
-        Reset();
 
         // A second road in green: the last character is not rendered.
         SetMemo1(QString::fromUtf8("Grüße an 5 € !"));
@@ -473,6 +470,7 @@ private slots:
         WalkTo(3);
         QCOMPARE(LampDescription(), QString());
         form->Timer1->setEnabled(false);
+        form->RunningLight1->setClock(nullptr);
     }
 };
 
