@@ -27,6 +27,8 @@ test_packages=(
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
     imagemagick gifsicle desktop-file-utils
+    # the accessibility bus, a libatspi client and the screen reader for the AT-SPI stage
+    dbus dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi orca
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
 )
