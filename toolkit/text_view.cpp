@@ -144,6 +144,20 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
     return result;
 }
 
+// The bytes as a screen reader's text, one character for each byte: a line break stays CR LF.
+QString AccessibleCharacters(std::string_view bytes)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t cr = std::min(bytes.find('\r', from), bytes.size());
+        out += FromWindows1252(bytes.substr(from, cr - from));
+        if (cr < bytes.size()) out += QLatin1Char('\r');
+        from = cr + 1;
+    }
+    return out;
+}
+
 // What a screen reader learns of a text view: like a read-only memo, a multi-line text whose
 // value is the whole text, with the text interface over it: character k is byte k of the
 // text, and lines are the shown lines, each with the line break that ends it.
@@ -178,7 +192,7 @@ public:
         const std::string& bytes = view()->text();
         const auto start = static_cast<std::size_t>(qBound(0, startOffset, characterCount()));
         const auto end = static_cast<std::size_t>(qBound(int(start), endOffset, characterCount()));
-        return FromWindows1252(std::string_view(bytes).substr(start, end - start));
+        return AccessibleCharacters(std::string_view(bytes).substr(start, end - start));
     }
 
     int characterCount() const override
@@ -247,7 +261,7 @@ private:
                                     : bytes.size();
         *startOffset = static_cast<int>(start);
         *endOffset = static_cast<int>(end);
-        return FromWindows1252(std::string_view(bytes).substr(start, end - start));
+        return AccessibleCharacters(std::string_view(bytes).substr(start, end - start));
     }
 };
 
