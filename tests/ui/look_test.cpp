@@ -416,6 +416,49 @@ private slots:
         QCOMPARE(AccessibleText(widget, QAccessible::Name), name);
     }
 
+    // The roles a screen reader goes by: the window is the one window, Panel1 and the group
+    // boxes are panels (Qt offers a plain frame as a border, which reaches a screen reader as
+    // a second window), the spinner a spin button.
+    void accessibleRoles_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::newRow("TForm1") << "" << int(QAccessible::Window);
+        QTest::newRow("Panel1") << "Panel1" << int(QAccessible::Pane);
+        QTest::newRow("GroupBox1") << "GroupBox1" << int(QAccessible::Grouping);
+        QTest::newRow("GroupBox2") << "GroupBox2" << int(QAccessible::Grouping);
+        QTest::newRow("GroupBox3") << "GroupBox3" << int(QAccessible::Grouping);
+        QTest::newRow("UpDown1") << "UpDown1" << int(QAccessible::SpinBox);
+        QTest::newRow("Memo2") << "Memo2" << int(QAccessible::EditableText);
+    }
+
+    void accessibleRoles()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QWidget* widget = control.isEmpty() ? form.get() : form->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        if (control.isEmpty()) QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
+    }
+
+    // The spinner's value reads as the colour Edit2 shows, also at 5, which chooses none.
+    void spinnerValueIsTheColour()
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->UpDown1);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Rot"));
+        const QRect up(0, 0, form->UpDown1->width(), form->UpDown1->height() / 2 - 2);
+        const char* names[] = {"Grün", "Blau", "Gelb", "Gelb"};
+        for (const char* name : names) {
+            QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, up.center());
+            QCOMPARE(accessible->text(QAccessible::Value), form->Edit2->text());
+            QCOMPARE(accessible->text(QAccessible::Value), QString::fromUtf8(name));
+        }
+        QCOMPARE(accessible->valueInterface()->currentValue().toInt(), 5);
+    }
+
     // The lamp grid is named and says in words what it shows, after each step of the road.
     void lampGridDescriptionAlongTheRoad()
     {
