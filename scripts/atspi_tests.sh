@@ -61,7 +61,7 @@ if [ -n "${LED_ATSPI_CASE:-}" ]; then
                 || { echo "FAIL: the window did not appear"; exit 1; }
             # Orca greets the newly active window first.
             sleep 2
-            for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.4; done
+            for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.6; done
             sleep 1.5
             kill "$orca_pid"
             wait_for 10 sh -c "! kill -0 $orca_pid" || echo "    (Orca did not end on SIGTERM)"
