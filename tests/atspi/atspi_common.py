@@ -3,7 +3,6 @@ bounded waits, events counted while the main loop runs, keys sent with xdotool, 
 that are counted rather than stopping at the first failure."""
 
 import subprocess
-import sys
 import time
 
 import gi
@@ -105,8 +104,3 @@ class EventCounter:
     def stop(self):
         self.listener.deregister(self.event_type)
 
-
-def started_program(argv):
-    """The program under test, started on the accessibility bus."""
-    program = subprocess.Popen(argv, stdout=subprocess.DEVNULL, stderr=sys.stderr)
-    return program
