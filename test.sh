@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up everything that is missing, checks the layout of the C++ sources, builds and runs
 # the whole test suite headless, then the same suite under ASan, LeakSanitizer and UBSan,
-# then the program on a real X server, then bounded fuzzing runs of the text pipeline and
-# of the memo, then builds the Debian package and checks it, then runs the program on a
-# Wayland compositor. Every stage runs; the script fails when any of them failed.
+# then the program on a real X server, then the program on the accessibility bus with Orca,
+# then bounded fuzzing runs of the text pipeline and of the memo, then builds the Debian
+# package and checks it, then runs the program on a Wayland compositor. Every stage runs;
+# the script fails when any of them failed.
 #   ./test.sh           all stages
 #   ./test.sh --quick   the layout check and the normal test suite only
 set -euo pipefail
@@ -77,6 +78,11 @@ if ! $quick; then
     [ -x "$here/build-asan/app/led-matrix" ] && sanitized="$here/build-asan"
     bash "$here/scripts/x11_tests.sh" "$here/build-test" $sanitized || status=$?
     finish "real X server" "$status" "$started"
+
+    header "Stage 3b: the program on the accessibility bus (AT-SPI, Orca, build-test)"
+    started=$(date +%s); status=0
+    bash "$here/scripts/atspi_tests.sh" "$here/build-test" || status=$?
+    finish "accessibility bus" "$status" "$started"
 
     header "Stage 4: fuzzing the text pipeline and the memo (build-fuzz)"
     started=$(date +%s); status=0

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "conversion/glyph_table.h"
+#include "conversion/text_cells.h"
 #include "panel/colors.h"
 
 namespace led {
@@ -21,8 +21,9 @@ std::size_t RunningLightPatternLength(const RowPatterns& rowPattern)
     return length;
 }
 
-void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame)
+bool RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame)
 {
+    bool lit = false;
     const std::size_t tape = RunningLightTapeLength(RunningLightPatternLength(rowPattern));
     const auto first = static_cast<std::size_t>(step % tape);
     for (int row = 1; row <= LampColors::Rows; ++row) {
@@ -32,10 +33,13 @@ void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb l
         // The tape is at least 102 columns long, so the 102 lamps wrap around it at most once.
         std::size_t j = first;
         for (int column = 1; column <= LampColors::Columns; ++column) {
-            frame.set(row, column, j < size && columns[j] == '1' ? ledColor : LampOffColor);
+            const bool on = j < size && columns[j] == '1';
+            lit = lit || on;
+            frame.set(row, column, on ? ledColor : LampOffColor);
             if (++j == tape) j = 0;
         }
     }
+    return lit;
 }
 
 LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor)
@@ -45,44 +49,29 @@ LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, 
     return frame;
 }
 
-void RunningLightCells::build(std::string_view matrixSource)
+namespace {
+
+// Appends the characters of the cells with a dot column among pattern columns firstColumn to
+// lastColumn (0-based).
+void AppendCells(std::string_view cells, std::size_t firstColumn, std::size_t lastColumn, std::string& shown)
 {
-    source_.clear();
-    // The last character is never rendered.
-    for (std::size_t p = 0; p + 1 < matrixSource.size(); ++p)
-        if (GlyphFor(static_cast<unsigned char>(matrixSource[p])) != nullptr) source_.push_back(p);
+    const CellRange range = CellsWithDotsIn(firstColumn, lastColumn, cells.size());
+    shown.append(cells.substr(range.begin, range.end - range.begin));
 }
 
-void RunningLightCells::clear()
-{
-    source_.clear();
-    source_.shrink_to_fit();
-}
+}  // namespace
 
-void RunningLightCells::appendCells(std::string_view matrixSource, std::size_t firstColumn,
-                                    std::size_t lastColumn, std::string& shown) const
-{
-    // Cell c has its dots in pattern columns 6c to 6c + 4; column 6c + 5 is the gap.
-    std::size_t cell = firstColumn / GlyphWidth + (firstColumn % GlyphWidth == GlyphWidth - 1 ? 1 : 0);
-    const std::size_t lastCell = std::min(lastColumn / GlyphWidth + 1, source_.size());
-    for (; cell < lastCell; ++cell) {
-        const std::size_t p = source_[cell];
-        if (p < matrixSource.size()) shown += matrixSource[p];
-    }
-}
-
-void RunningLightCells::shownAt(std::string_view matrixSource, std::size_t patternLength, std::uint64_t step,
-                                std::string& shown) const
+void RunningLightShown(std::string_view cells, std::size_t patternLength, std::uint64_t step, std::string& shown)
 {
     shown.clear();
     if (patternLength == 0) return;
     const std::size_t tape = RunningLightTapeLength(patternLength);
     const auto first = static_cast<std::size_t>(step % tape);
     const std::size_t last = first + LampColors::Columns - 1;  // may run past the tape's end
-    if (first < patternLength) appendCells(matrixSource, first, std::min(last, patternLength - 1), shown);
+    if (first < patternLength) AppendCells(cells, first, std::min(last, patternLength - 1), shown);
     if (last >= tape) {
         const std::size_t mark = shown.size();
-        appendCells(matrixSource, 0, std::min(last - tape, patternLength - 1), shown);
+        AppendCells(cells, 0, std::min(last - tape, patternLength - 1), shown);
         if (mark > 0 && shown.size() > mark) shown.insert(mark, 1, ' ');
     }
 }
@@ -173,6 +162,18 @@ void RunningLight::tick()
     }
     // A receiver may have stopped it.
     if (running_) scheduleNext(clock_());
+}
+
+void RunningLight::show(std::uint64_t step, QRgb ledColor, LampGridWidget& grid, LampGridDescription& description)
+{
+    if (pattern_ == nullptr) return;
+    const bool lit = RunningLightFrame(*pattern_, step, ledColor, frame_);
+    grid.setLampColors(frame_);
+    if (lit)
+        RunningLightShown(description.cells(), RunningLightPatternLength(*pattern_), step, shown_);
+    else
+        shown_.clear();
+    description.runningLightShows(grid, shown_, lit, ledColor, clock_());
 }
 
 void RunningLight::scheduleNext(std::int64_t now)

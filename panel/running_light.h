@@ -5,7 +5,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -14,6 +13,8 @@
 
 #include "conversion/row_patterns.h"
 #include "panel/lamp_color_grid.h"
+#include "panel/lamp_description.h"
+#include "panel/lamp_grid.h"
 
 namespace led {
 
@@ -36,36 +37,19 @@ std::size_t RunningLightPatternLength(const RowPatterns& rowPattern);
 // and off (silver) elsewhere, including wherever row r is too short to reach. The pattern's
 // length is that of its longest row. Writes all 714 lamps into frame; reads only the 102
 // tape columns shown, copies nothing and allocates nothing. Step 0 is what TransferPattern
-// paints.
-void RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame);
+// paints. Returns whether any lamp of the frame is lit.
+bool RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor, LampColors& frame);
 
 // The same frame as a new value.
 LampColors RunningLightFrame(const RowPatterns& rowPattern, std::uint64_t step, QRgb ledColor);
 
-// Which characters of the text a step shows, for telling a screen reader what the lamps show.
-// Made once per run from the text the pattern was rendered from: one entry per cell, that is
-// per rendered character with a glyph. A query reads only the cells in view, whatever the
-// text's length.
-class RunningLightCells {
-public:
-    // The cells of matrixSource: every character but the last that has a glyph.
-    void build(std::string_view matrixSource);
-    void clear();
-
-    // The characters whose cells are in view at `step` on a tape for a pattern of
-    // patternLength columns, left to right, a character counting when one of its five dot
-    // columns is in view: those from the step's tape column on and, where the tape starts
-    // again inside the view, a space for the dark columns and those from the text's start.
-    // Replaces the contents of `shown`, reusing its storage.
-    void shownAt(std::string_view matrixSource, std::size_t patternLength, std::uint64_t step,
-                 std::string& shown) const;
-
-private:
-    void appendCells(std::string_view matrixSource, std::size_t firstColumn, std::size_t lastColumn,
-                     std::string& shown) const;
-
-    std::vector<std::size_t> source_;  // position in the text of each cell's character
-};
+// The characters whose cells are in view at `step`, for telling a screen reader what the
+// lamps show: `cells` are the characters of the text with a cell (TextCells), the tape is that
+// of a pattern of patternLength columns. Left to right, a character counting when one of its
+// five dot columns is in view: those from the step's tape column on and, where the tape
+// starts again inside the view, a space for the dark columns and those from the text's start.
+// Reads only the cells in view; replaces the contents of `shown`, reusing its storage.
+void RunningLightShown(std::string_view cells, std::size_t patternLength, std::uint64_t step, std::string& shown);
 
 // When the steps are due: step anchorStep at anchorTime, then one step per clock time. Times
 // are nanoseconds of a monotonic clock, clock times milliseconds. Positions are computed from
@@ -145,6 +129,15 @@ public:
     // Replaces the clock, e.g. by a manual one in tests.
     void setClock(Clock clock);
 
+    // The time on the running light's clock, in nanoseconds.
+    std::int64_t now() const { return clock_(); }
+
+    // Shows step `step` of the pattern on the grid: paints its frame in ledColor and has the
+    // grid's description say the characters in view (of description.cells()), rate-limited as
+    // LampGridDescription does. Does nothing without a pattern. Copies no pattern; only a
+    // change of the description allocates.
+    void show(std::uint64_t step, QRgb ledColor, LampGridWidget& grid, LampGridDescription& description);
+
 signals:
     void stepDue(quint64 step);
 
@@ -156,6 +149,8 @@ private:
     Clock clock_;
     RunningLightSchedule schedule_;
     const RowPatterns* pattern_ = nullptr;
+    LampColors frame_;
+    std::string shown_;  // the characters in view at the step shown last
     std::uint64_t step_ = 0;
     bool running_ = false;
 };

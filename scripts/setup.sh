@@ -31,6 +31,8 @@ test_packages=(
     imagemagick gifsicle desktop-file-utils
     # the layout check of the C++ sources
     clang-format-14
+    # the accessibility bus, a libatspi client and the screen reader for the AT-SPI stage
+    dbus dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi orca
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
 )

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 
 #include "conversion/character_classes.h"
 #include "toolkit/cp1252.h"
@@ -142,11 +143,34 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
     return result;
 }
 
+// The bytes as a screen reader's text, one character for each byte: a line break stays CR LF.
+QString AccessibleCharacters(std::string_view bytes)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t from = 0; from < bytes.size();) {
+        const std::size_t cr = std::min(bytes.find('\r', from), bytes.size());
+        out += FromWindows1252(bytes.substr(from, cr - from));
+        if (cr < bytes.size()) out += QLatin1Char('\r');
+        from = cr + 1;
+    }
+    return out;
+}
+
 // What a screen reader learns of a text view: like a read-only memo, a multi-line text whose
-// value is the whole text.
-class TextViewAccessible : public QAccessibleWidget {
+// value is the whole text, with the text interface over it: character k is byte k of the
+// text, and lines are the shown lines, each with the line break that ends it.
+class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit TextViewAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
+
+    const TextView* view() const { return static_cast<const TextView*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
     QAccessible::State state() const override
     {
@@ -158,8 +182,85 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        if (t == QAccessible::Value) return FromWindows1252(static_cast<const TextView*>(widget())->text());
+        if (t == QAccessible::Value) return FromWindows1252(view()->text());
         return QAccessibleWidget::text(t);
+    }
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const std::string& bytes = view()->text();
+        const auto start = static_cast<std::size_t>(qBound(0, startOffset, characterCount()));
+        const auto end = static_cast<std::size_t>(qBound(int(start), endOffset, characterCount()));
+        return AccessibleCharacters(std::string_view(bytes).substr(start, end - start));
+    }
+
+    int characterCount() const override
+    {
+        return static_cast<int>(std::min<std::size_t>(view()->text().size(), std::numeric_limits<int>::max()));
+    }
+
+    QString textAtOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                         int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAtOffset(offset, boundary, startOffset, endOffset);
+        return lineText(lineOf(offset), startOffset, endOffset);
+    }
+
+    QString textBeforeOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                             int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textBeforeOffset(offset, boundary, startOffset, endOffset);
+        return lineText(lineOf(offset) - 1, startOffset, endOffset);
+    }
+
+    QString textAfterOffset(int offset, QAccessible::TextBoundaryType boundary, int* startOffset,
+                            int* endOffset) const override
+    {
+        if (boundary != QAccessible::LineBoundary)
+            return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset, endOffset);
+        return lineText(lineOf(offset) + 1, startOffset, endOffset);
+    }
+
+    // Read-only and without a cursor: the cursor stays at the start, nothing is selected.
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+
+private:
+    int lineOf(int offset) const { return view()->lineAt(static_cast<std::size_t>(std::max(0, offset))); }
+
+    // Line `line` with the line break after it, or nothing (both offsets -1) before the first
+    // or after the last.
+    QString lineText(int line, int* startOffset, int* endOffset) const
+    {
+        const TextView* v = view();
+        if (line < 0 || line >= v->lineCount()) {
+            *startOffset = *endOffset = -1;
+            return {};
+        }
+        const std::string& bytes = v->text();
+        const std::size_t start = static_cast<std::size_t>(v->lineText(line).data() - bytes.data());
+        const std::size_t end = line + 1 < v->lineCount()
+                                    ? static_cast<std::size_t>(v->lineText(line + 1).data() - bytes.data())
+                                    : bytes.size();
+        *startOffset = static_cast<int>(start);
+        *endOffset = static_cast<int>(end);
+        return AccessibleCharacters(std::string_view(bytes).substr(start, end - start));
     }
 };
 
@@ -278,6 +379,12 @@ std::string_view TextView::lineText(int line) const
                                 ? lineStart_[static_cast<std::size_t>(line) + 1]
                                 : paragraphEnd(paragraph);
     return std::string_view(bytes_).substr(start, end - start);
+}
+
+int TextView::lineAt(std::size_t offset) const
+{
+    const auto after = std::upper_bound(lineStart_.begin(), lineStart_.end(), offset);
+    return std::max(0, static_cast<int>(after - lineStart_.begin()) - 1);
 }
 
 std::size_t TextView::paragraphEnd(std::size_t paragraph) const

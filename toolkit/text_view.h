@@ -29,6 +29,9 @@ namespace led {
 // Not kept from a Memo: selecting and copying with the mouse, the context menu, zooming with
 // Ctrl and the wheel, the text cursor and its key bindings (the arrows, Page Up and Page Down
 // scroll, as the scroll bar does). There is no horizontal scroll bar: wrapped lines fit.
+//
+// Screen readers see a read-only multi-line text: the whole text, its length and its shown
+// lines (one character of the text is one byte of text()).
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -55,6 +58,10 @@ public:
     // The bytes of one shown line, 0 being the first: its trailing spaces included, the line
     // break that ends its paragraph not.
     std::string_view lineText(int line) const;
+
+    // The shown line that holds byte `offset` of text(), 0 being the first; the last line for
+    // an offset at or past the end.
+    int lineAt(std::size_t offset) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

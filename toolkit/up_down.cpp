@@ -1,5 +1,7 @@
 #include "toolkit/up_down.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -12,10 +14,101 @@ namespace {
 constexpr int RepeatDelayMs = 400;
 constexpr int RepeatIntervalMs = 80;
 
+// What a screen reader learns of the spinner: a spin button whose value is the position,
+// within the range, by the increment, and whose text is the spinner's value text. Setting the
+// value clicks the arrows, so the program hears of it as of a click.
+class UpDownAccessible : public QAccessibleWidget,
+                         public QAccessibleValueInterface,
+                         public QAccessibleTextInterface {
+public:
+    explicit UpDownAccessible(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
+
+    UpDown* upDown() const { return static_cast<UpDown*>(widget()); }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value) return upDown()->valueText();
+        return QAccessibleWidget::text(t);
+    }
+
+    // Value
+    QVariant currentValue() const override { return upDown()->position(); }
+    QVariant maximumValue() const override { return upDown()->maximum(); }
+    QVariant minimumValue() const override { return upDown()->minimum(); }
+    QVariant minimumStepSize() const override { return upDown()->increment(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        UpDown* u = upDown();
+        const int wanted = qBound(u->minimum(), value.toInt(), u->maximum());
+        // Each click moves by the increment; stop when it no longer gets closer.
+        for (int distance = qAbs(wanted - u->position()); distance > 0;) {
+            u->click(wanted > u->position() ? UpDown::Button::Up : UpDown::Button::Down);
+            const int now = qAbs(wanted - u->position());
+            if (now >= distance) break;
+            distance = now;
+        }
+    }
+
+    // Actions: the arrows.
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames()
+               << QAccessibleActionInterface::increaseAction() << QAccessibleActionInterface::decreaseAction();
+    }
+    void doAction(const QString& name) override
+    {
+        if (name == QAccessibleActionInterface::increaseAction())
+            upDown()->click(UpDown::Button::Up);
+        else if (name == QAccessibleActionInterface::decreaseAction())
+            upDown()->click(UpDown::Button::Down);
+        else
+            QAccessibleWidget::doAction(name);
+    }
+
+    // Text: the value text, read-only, without a cursor or selection.
+    QString text(int startOffset, int endOffset) const override
+    {
+        return upDown()->valueText().mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(upDown()->valueText().size()); }
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return {};
+    }
+};
+
+QAccessibleInterface* UpDownAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("led::UpDown") && object != nullptr && object->isWidgetType())
+        return new UpDownAccessible(static_cast<UpDown*>(object));
+    return nullptr;
+}
+
 }  // namespace
 
 UpDown::UpDown(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = (QAccessible::installFactory(UpDownAccessibleFactory), true);
+    Q_UNUSED(accessible);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(&repeatTimer_, &QTimer::timeout, this, &UpDown::repeat);
@@ -32,14 +125,39 @@ void UpDown::setPosition(int position)
     if (clamped == position_) return;
     position_ = clamped;
     update();
+    announcePosition();
 }
 
 void UpDown::setRange(int minimum, int maximum)
 {
     minimum_ = minimum;
     maximum_ = qMax(minimum, maximum);
-    position_ = qBound(minimum_, position_, maximum_);
+    const int clamped = qBound(minimum_, position_, maximum_);
     update();
+    if (clamped == position_) return;
+    position_ = clamped;
+    announcePosition();
+}
+
+QString UpDown::valueText() const
+{
+    return valueText_.isEmpty() ? QString::number(position_) : valueText_;
+}
+
+void UpDown::setValueText(const QString& text)
+{
+    valueText_ = text;
+}
+
+void UpDown::click(Button button)
+{
+    step(button);
+}
+
+void UpDown::announcePosition()
+{
+    QAccessibleValueChangeEvent event(this, position_);
+    QAccessible::updateAccessibility(&event);
 }
 
 QRect UpDown::buttonRect(Button button) const
@@ -57,6 +175,8 @@ void UpDown::step(Button button)
     position_ = next;
     update();
     emit clicked(button);
+    // After the receivers ran, so that a value text they set goes with the announcement.
+    announcePosition();
 }
 
 void UpDown::repeat()

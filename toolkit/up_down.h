@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -9,6 +10,8 @@ namespace led {
 // the widget's height. Up adds the increment to the position, down subtracts it; the
 // position stays within [minimum, maximum] and does not wrap. A tab stop: the Up and Down
 // keys work like the arrows while it has the focus. Holding the mouse on an arrow repeats.
+// Screen readers see a spin button with the position as its value and valueText() as its
+// text; every change of the position is announced.
 class UpDown : public QWidget {
     Q_OBJECT
     Q_PROPERTY(int position READ position WRITE setPosition)
@@ -36,6 +39,15 @@ public:
     void setIncrement(int increment) { increment_ = increment; }
     int increment() const { return increment_; }
 
+    // What a screen reader reads as the spinner's value, such as the name of what the
+    // position chooses; the position as a number while empty.
+    QString valueText() const;
+    void setValueText(const QString& text);
+
+    // An arrow clicked, as by the mouse or the key: steps the position and emits clicked when
+    // it changed.
+    void click(Button button);
+
     QSize sizeHint() const override;
 
 signals:
@@ -53,6 +65,7 @@ protected:
 private:
     QRect buttonRect(Button button) const;
     void step(Button button);
+    void announcePosition();
     void repeat();
     void stopPressing();
 
@@ -64,6 +77,7 @@ private:
     Button pressed_ = Button::Up;
     bool pressedInside_ = false;  // the mouse is still over the arrow it pressed
     QTimer repeatTimer_;
+    QString valueText_;
 };
 
 }  // namespace led

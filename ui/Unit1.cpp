@@ -1,5 +1,7 @@
 #include "ui/Unit1.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPalette>
@@ -77,6 +79,25 @@ void StyleMemo(QWidget* memo, QRgb textColor)
 constexpr QRgb GreyedCaptionColor = qRgb(0x6D, 0x6D, 0x6D);
 constexpr QRgb GreyedFieldTextColor = qRgb(0x62, 0x62, 0x62);
 
+// What a screen reader learns of the window's own widgets. The window is the one window of
+// the program, with its title as its name; Qt would offer it as a plain client area, and
+// screen readers then find no active window around the focus. A plain frame such as Panel1
+// Qt offers with the role of a border, which reaches screen readers as a window of its own
+// (unnamed, never active): it is a panel, as the group boxes are.
+QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject* object)
+{
+    if (object == nullptr || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
+    if (className == QLatin1String("QFrame") && !widget->isWindow())
+        return new QAccessibleWidget(widget, QAccessible::Pane);
+    return nullptr;
+}
+
+// The name of the colour Edit2 shows, for a screen reader: the field has no caption of its
+// own, and "LED-Farbwahl" names the spinner that chooses it.
+constexpr const char* Edit2Name = "LED-Farbe";
+
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
@@ -84,6 +105,9 @@ constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    // Before any of the window's widgets is first asked for its accessible interface.
+    static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
+    Q_UNUSED(accessible);
     // The window's font before its controls exist: they inherit it as they are made, rather
     // than each being told of a new font and laid out again afterwards.
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
@@ -149,19 +173,17 @@ void TForm1::ApplyDesignLook()
 void TForm1::NameControlsForScreenReaders()
 {
     // Buttons and static texts say their captions (Qt leaves out the access key's ampersand);
-    // the group boxes their titles; a control without a caption the caption beside it.
+    // the group boxes their titles; a control without a caption the caption beside it, and no
+    // two controls the same: the spinner is the colour choice, Edit2 the colour it shows. The
+    // spinner's value reads as the colour's name.
     for (QGroupBox* box : {GroupBox1, GroupBox2, GroupBox3}) box->setAccessibleName(box->title());
     Memo1->setAccessibleName(Label1->text());
     Memo2->setAccessibleName(Label2->text().remove(QLatin1Char(':')));
     Edit1->setAccessibleName(StaticText1->text() + StaticText2->text());
-    Edit2->setAccessibleName(StaticText4->text());
+    Edit2->setAccessibleName(QString::fromUtf8(Edit2Name));
     UpDown1->setAccessibleName(StaticText4->text());
+    UpDown1->setValueText(Edit2->text());
     ScrollBar1->setAccessibleName(StaticText5->text());
-}
-
-void TForm1::UpdateLampDescription(int firstColumn)
-{
-    LampGrid->setAccessibleDescription(led::LampDescription(MatrixSource, RowPattern, firstColumn, LedColor));
 }
 
 void TForm1::showEvent(QShowEvent* event)
@@ -295,7 +317,7 @@ void TForm1::BitBtn4Click()
         BitBtn5->setEnabled(true);
     }
     led::TransferPattern(*LampGrid, RowPattern, LedColor);
-    UpdateLampDescription(1);
+    lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
     RunningLight1->setPattern(&RowPattern);
 }
 
@@ -318,9 +340,8 @@ void TForm1::BitBtn6Click()
         BitBtn6->setEnabled(false);
     }
     RunningLight1->forgetPattern();
-    runningLightCells_.clear();
     led::ResetLamps(*LampGrid);
-    LampGrid->setAccessibleDescription(QString());
+    lampDescription_.reset(*LampGrid, RunningLight1->now());
 }
 
 void TForm1::Button2Click()
@@ -337,6 +358,7 @@ void TForm1::Button1Click()
 void TForm1::Timer1Timer()
 {
     led::TestSweepTick(TestColumn, *Timer1, *LampGrid, LedColor);
+    lampDescription_.sweepTicked(*LampGrid, !Timer1->enabled(), RunningLight1->now());
 }
 
 void TForm1::ScrollBar1Change()
@@ -348,16 +370,13 @@ void TForm1::ScrollBar1Change()
 void TForm1::UpDown1Click(led::UpDown::Button)
 {
     led::SelectLedColor(UpDown1->position(), LedColor, *Edit2);
+    UpDown1->setValueText(Edit2->text());
 }
 
 void TForm1::StartRunningLight()
 {
     // After a reset without a new transfer there is no pattern, and nothing starts.
     RunningLight1->start(ScrollBar1->value());
-    if (!RunningLight1->running()) return;
-    runningLightCells_.build(MatrixSource);
-    // The first step sets the description in any case.
-    runningLightDescribed_.assign(1, '\0');
 }
 
 void TForm1::StopRunningLight()
@@ -367,30 +386,7 @@ void TForm1::StopRunningLight()
 
 void TForm1::RunningLightStep(quint64 step)
 {
-    const led::RowPatterns* pattern = RunningLight1->pattern();
-    if (pattern == nullptr || LampGrid == nullptr) return;
-    led::RunningLightFrame(*pattern, step, LedColor, runningLightFrame_);
-    LampGrid->setLampColors(runningLightFrame_);
-    DescribeRunningLightStep(step);
-}
-
-void TForm1::DescribeRunningLightStep(quint64 step)
-{
-    // As after a transfer: the characters in view and the colour, nothing while no lamp is lit.
-    // The description changes at most once a cell, so it is set only when it changes.
-    bool lit = false;
-    for (int r = 1; r <= led::LampColors::Rows && !lit; ++r)
-        for (int c = 1; c <= led::LampColors::Columns && !lit; ++c)
-            lit = runningLightFrame_.at(r, c) != led::LampOffColor;
-    if (lit)
-        runningLightCells_.shownAt(MatrixSource, led::RunningLightPatternLength(*RunningLight1->pattern()), step,
-                                   runningLightShown_);
-    else
-        runningLightShown_.clear();
-    if (runningLightShown_ == runningLightDescribed_ && LedColor == runningLightDescribedColor_) return;
-    runningLightDescribed_ = runningLightShown_;
-    runningLightDescribedColor_ = LedColor;
-    LampGrid->setAccessibleDescription(lit ? led::DescribeShownCharacters(runningLightShown_, LedColor) : QString());
+    if (LampGrid != nullptr) RunningLight1->show(step, LedColor, *LampGrid, lampDescription_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event)

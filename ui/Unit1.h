@@ -12,12 +12,14 @@
 // RunningLight1, a timer of its own, keeps a reference to the RowPattern of the last
 // transfer and, one step per clock time of ScrollBar1, has RunningLightStep paint the next
 // 102 columns of its tape onto LampGrid in LedColor, read at every step; the step follows
-// the clock, not the count of ticks. Each step also gives the lamp grid's description the
-// characters of MatrixSource in view, as the transfer does. BitBtn6 stops it and forgets the
-// pattern; closing the window stops it. Independently, Button1 starts the test sweep:
-// Timer1 lights one column per tick at the interval ScrollBar1 sets, with TestColumn
-// counting the columns (panel/test_sweep.h). Each handler first switches the buttons that
-// lead the user along clean, generate, transfer, start; BitBtn6 leads back.
+// the clock, not the count of ticks. Independently, Button1 starts the test sweep: Timer1
+// lights one column per tick at the interval ScrollBar1 sets, with TestColumn counting the
+// columns (panel/test_sweep.h). The lamp grid's description tells screen readers what the
+// lamps show (panel/lamp_description.h): the characters of MatrixSource in view after the
+// transfer and at each step, the lit columns during the sweep, at most twice a second while
+// the lamps move. BitBtn6 stops the running light and forgets the pattern; closing the
+// window stops it. Each handler first switches the buttons that lead the user along clean,
+// generate, transfer, start; BitBtn6 leads back.
 
 #include <QRect>
 #include <QRgb>
@@ -28,6 +30,7 @@
 
 #include "conversion/row_patterns.h"
 #include "panel/lamp_color_grid.h"
+#include "panel/lamp_description.h"
 #include "panel/lamp_grid.h"
 #include "panel/running_light.h"
 #include "toolkit/timer.h"
@@ -73,15 +76,8 @@ public:
     void BitBtn5Click();
     void Button2Click();
 
-    // Tells screen readers what the lamp grid shows after its text was painted onto it: the
-    // characters of MatrixSource in view and the name of LedColor, or nothing when every lamp
-    // in view is off. firstColumn is the pattern column shown in lamp column 1 (1 after a
-    // transfer). The test sweep leaves the description alone: its lamps are no characters.
-    void UpdateLampDescription(int firstColumn);
-
-    // Paints step `step` of the running light: the tape of the transferred pattern from
-    // column `step` on, in LedColor as it is now, and describes it. Copies no pattern; only a
-    // changed description (at most once a cell) allocates.
+    // Shows step `step` of the running light: the tape of the transferred pattern from
+    // column `step` on, in LedColor as it is now, and its description.
     void RunningLightStep(quint64 step);
 
 protected:
@@ -98,14 +94,9 @@ private:
 
     void StartRunningLight();
     void StopRunningLight();
-    void DescribeRunningLightStep(quint64 step);
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
-    led::LampColors runningLightFrame_;
-    led::RunningLightCells runningLightCells_;
-    std::string runningLightShown_;      // characters in view at the last step
-    std::string runningLightDescribed_;  // characters the lamp grid's description names
-    QRgb runningLightDescribedColor_ = 0;
+    led::LampGridDescription lampDescription_;
     // The outer size is fitted once, as soon as a window manager has framed the window.
     enum class FrameFit { NotShown, Waiting, Done };
     FrameFit frameFit_ = FrameFit::NotShown;

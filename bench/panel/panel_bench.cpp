@@ -23,9 +23,11 @@
 #include <QWidget>
 
 #include "conversion/row_patterns.h"
+#include "conversion/text_cells.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/lamp_description.h"
 #include "panel/running_light.h"
 #include "panel/test_sweep.h"
 #include "support/group_box2.h"
@@ -237,32 +239,29 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// One step as the window does it, frame and repaint: the frame of the next step written into
-// the window's frame, the changed lamps handed to the grid, the characters in view for the
-// grid's description, and the paint the grid asks for, with the flush of the window's
-// backing store.
+// One step as the window does it, frame and repaint: the running light's one call, which
+// writes the frame of the next step, hands the changed lamps to the grid and has the grid's
+// description follow the characters in view, then the paint the grid asks for, with the
+// flush of the window's backing store.
 void BM_RunningLightStep(benchmark::State& state)
 {
     const RunningText& text = RunningLightSource(static_cast<int>(state.range(0)));
     const led::RowPatterns& rows = text.rows;
-    led::RunningLightCells cells;
-    cells.build(text.source);
-    std::string shown;
     state.SetLabel(RunningLightTextName(static_cast<int>(state.range(0))));
     Stage stage;
     if (stage.grid->devicePixelRatioF() != 1.0) {
         state.SkipWithError("the device pixel ratio is not 1");
         return;
     }
-    led::LampColors frame;
+    led::RunningLight light;
+    light.setPattern(&rows);
+    led::LampGridDescription description;
+    description.transferred(*stage.grid, text.source, rows, led::clRed, light.now());
     std::uint64_t step = 0;
     std::uint64_t allocationsInSteps = 0;
     for (auto _ : state) {
         const std::uint64_t before = allocations.load(std::memory_order_relaxed);
-        led::RunningLightFrame(rows, ++step, led::clRed, frame);
-        stage.grid->setLampColors(frame);
-        cells.shownAt(text.source, rows[0].size(), step, shown);
-        benchmark::DoNotOptimize(shown);
+        light.show(++step, led::clRed, *stage.grid, description);
         QCoreApplication::sendPostedEvents(stage.box.get(), QEvent::UpdateRequest);
         allocationsInSteps += allocations.load(std::memory_order_relaxed) - before;
     }

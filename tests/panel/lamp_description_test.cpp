@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <string>
 
 #include <QObject>
@@ -23,6 +24,10 @@ private slots:
     void describesShownCharacters();
     void colourNames_data();
     void colourNames();
+    void litColumns_data();
+    void litColumns();
+    void changesAtMostTwiceASecond_data();
+    void changesAtMostTwiceASecond();
 };
 
 void LampDescriptionTest::describesShownCharacters_data()
@@ -87,6 +92,108 @@ void LampDescriptionTest::colourNames()
     QFETCH(QRgb, color);
     QFETCH(QString, name);
     QCOMPARE(led::LedColorName(color), name);
+}
+
+void LampDescriptionTest::litColumns_data()
+{
+    QTest::addColumn<int>("columns");  // columns 1 to `columns` lit, whole
+    QTest::addColumn<QRgb>("first");   // the colour of column 1
+    QTest::addColumn<QRgb>("others");  // the colour of the other lit columns
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("none") << 0 << led::clRed << led::clRed << QString();
+    QTest::newRow("one") << 1 << led::clRed << led::clRed << QStringLiteral("1 von 102 Spalten leuchtet in Rot");
+    QTest::newRow("two") << 2 << led::clBlue << led::clBlue << QStringLiteral("2 von 102 Spalten leuchten in Blau");
+    QTest::newRow("101") << 101 << led::clRed << led::clRed << QStringLiteral("101 von 102 Spalten leuchten in Rot");
+    QTest::newRow("all") << 102 << led::clYellow << led::clYellow
+                         << QStringLiteral("Alle 714 Lampen leuchten in Gelb");
+    QTest::newRow("two colours") << 30 << led::clRed << led::clLime
+                                 << QString::fromUtf8("30 von 102 Spalten leuchten in Rot und Grün");
+    QTest::newRow("all in two colours") << 102 << led::clLime << led::clBlue
+                                        << QString::fromUtf8("Alle 714 Lampen leuchten in Grün und Blau");
+}
+
+void LampDescriptionTest::litColumns()
+{
+    QFETCH(int, columns);
+    QFETCH(QRgb, first);
+    QFETCH(QRgb, others);
+    QFETCH(QString, expected);
+    led::LampColors lamps;
+    for (int c = 1; c <= columns; ++c)
+        for (int r = 1; r <= led::LampColors::Rows; ++r) lamps.set(r, c, c == 1 ? first : others);
+    QCOMPARE(led::DescribeLitColumns(lamps), expected);
+}
+
+// One owner for the grid's description: the transfer and the reset at once, the running
+// light's steps and the sweep's ticks at most once in half a second, the end of the sweep at
+// once. Each row is a sequence of events at times in milliseconds and the description after
+// each.
+void LampDescriptionTest::changesAtMostTwiceASecond_data()
+{
+    QTest::addColumn<QStringList>("events");  // "ms what", what: transfer, reset, step:TEXT, dark, tick, end
+    QTest::addColumn<QStringList>("expected");
+    const auto row = [](const char* name, QStringList events, QStringList expected) {
+        QTest::newRow(name) << events << expected;
+    };
+    row("transfer, then steps held back for half a second",
+        {"0 transfer", "10 step:ABC", "499 step:BC", "500 step:BC", "510 step:C"},
+        {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "\"BC\" in Rot", "\"BC\" in Rot"});
+    row("a held-back change says what is shown when it is made",
+        {"0 step:A", "100 step:B", "200 step:C", "600 step:D"},
+        {"\"A\" in Rot", "\"A\" in Rot", "\"A\" in Rot", "\"D\" in Rot"});
+    row("an unchanged view is no change",
+        {"0 step:A", "600 step:A", "700 step:B", "800 step:C", "1199 step:C", "1200 step:C"},
+        {"\"A\" in Rot", "\"A\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"C\" in Rot"});
+    row("dark lamps empty the description, held back too",
+        {"0 step:A", "100 dark", "500 dark", "700 step:A"},
+        {"\"A\" in Rot", "\"A\" in Rot", "", ""});
+    row("the reset at once",
+        {"0 transfer", "10 reset", "20 transfer"},
+        {"\"AB\" in Rot", "", "\"AB\" in Rot"});
+    row("sweep ticks held back, its end at once",
+        {"0 tick", "100 tick", "200 tick", "600 tick", "650 end"},
+        {"1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot",
+         "1 von 102 Spalten leuchtet in Rot", "4 von 102 Spalten leuchten in Rot", "Alle 714 Lampen leuchten in Rot"});
+    row("the sweep leaves a transferred text alone",
+        {"0 transfer", "600 tick", "700 end", "800 reset", "1400 tick"},
+        {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "", "1 von 102 Spalten leuchtet in Rot"});
+}
+
+void LampDescriptionTest::changesAtMostTwiceASecond()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QStringList, expected);
+    led::LampGridWidget grid;
+    led::LampGridDescription description;
+    const std::string text = "ABC";
+    const led::RowPatterns rows = led::BuildRowPatterns(text);
+    int sweepColumn = 0;
+    for (qsizetype k = 0; k < events.size(); ++k) {
+        const QStringList parts = events[k].split(QLatin1Char(' '));
+        const std::int64_t now = parts[0].toLongLong() * 1'000'000;
+        const QString what = parts[1];
+        if (what == QLatin1String("transfer")) {
+            led::TransferPattern(grid, rows, led::clRed);
+            description.transferred(grid, text, rows, led::clRed, now);
+        } else if (what == QLatin1String("reset")) {
+            led::ResetLamps(grid);
+            sweepColumn = 0;
+            description.reset(grid, now);
+        } else if (what.startsWith(QLatin1String("step:"))) {
+            description.runningLightShows(grid, what.mid(5).toStdString(), true, led::clRed, now);
+        } else if (what == QLatin1String("dark")) {
+            description.runningLightShows(grid, {}, false, led::clRed, now);
+        } else {
+            const bool end = what == QLatin1String("end");
+            // A tick lights one more column; the end finds them all lit.
+            const int upTo = end ? led::LampColors::Columns : ++sweepColumn;
+            for (int c = 1; c <= upTo; ++c)
+                for (int r = 1; r <= led::LampColors::Rows; ++r) grid.setLampColor(r, c, led::clRed);
+            description.sweepTicked(grid, end, now);
+        }
+        QVERIFY2(grid.accessibleDescription() == expected[k],
+                 qPrintable(QStringLiteral("after %1: %2").arg(events[k], grid.accessibleDescription())));
+    }
 }
 
 QTEST_MAIN(LampDescriptionTest)

@@ -201,6 +201,7 @@ private slots:
     void looksAsMemo();
     void hiddenRangeAsMemo();
     void screenReaderReadsTheText();
+    void screenReaderReadsTheLines();
 };
 
 void TextViewTest::breaksAsMemo_data()
@@ -527,6 +528,45 @@ void TextViewTest::screenReaderReadsTheText()
     QVERIFY(a->state().readOnly);
     QCOMPARE(a->text(QAccessible::Name), QStringLiteral("Bereinigter Text"));
     QCOMPARE(a->text(QAccessible::Value), QString::fromUtf8("Grüße € 5"));
+}
+
+// The text interface over the shown lines: each line from its first character to the next
+// line's, the line break included, together the whole text.
+void TextViewTest::screenReaderReadsTheLines()
+{
+    led::TextView view;
+    view.setFont(MemoFont());
+    view.resize(300, 89);
+    view.show();
+    std::string bytes;
+    for (int k = 0; k < 12; ++k) bytes += "Wort" + std::to_string(k) + " ";
+    bytes += "\r\nEnde";
+    view.setText(bytes);
+    QVERIFY(view.lineCount() >= 3);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(&view)->textInterface();
+    QVERIFY(text);
+    QCOMPARE(text->characterCount(), int(bytes.size()));
+    QCOMPARE(text->text(0, text->characterCount()), QString::fromLatin1(bytes.c_str()));
+    QCOMPARE(text->text(4, 5), QStringLiteral("0"));
+    QString joined;
+    int start = -1, end = -1;
+    for (int line = 0, offset = 0; line < view.lineCount(); ++line) {
+        const QString seen = text->textAtOffset(offset, QAccessible::LineBoundary, &start, &end);
+        QCOMPARE(start, offset);
+        QVERIFY(seen.startsWith(QString::fromLatin1(view.lineText(line))));
+        if (line > 0) {
+            int beforeStart = -1, beforeEnd = -1;
+            text->textBeforeOffset(offset, QAccessible::LineBoundary, &beforeStart, &beforeEnd);
+            QCOMPARE(beforeEnd, offset);
+        }
+        joined += seen;
+        offset = end;
+    }
+    QCOMPARE(joined, QString::fromLatin1(bytes.c_str()));
+    text->textAfterOffset(text->characterCount(), QAccessible::LineBoundary, &start, &end);
+    QCOMPARE(start, -1);
+    QCOMPARE(text->cursorPosition(), 0);
+    QCOMPARE(text->selectionCount(), 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -22,7 +23,10 @@ private slots:
     void holdingAnArrowRepeats_data();
     void holdingAnArrowRepeats();
     void isAFixedSizeTabStop();
+    void screenReaderSeesASpinButton_data();
+    void screenReaderSeesASpinButton();
 };
+
 
 void UpDownTest::clicks_data()
 {
@@ -177,6 +181,52 @@ void UpDownTest::isAFixedSizeTabStop()
     QCOMPARE(QApplication::focusWidget(), after);
     QTest::mouseClick(updown, Qt::LeftButton, {}, QPoint(8, 6));
     QCOMPARE(QApplication::focusWidget(), updown);
+}
+
+// A spin button with the value interface over the position and its text the value text that
+// the click's receivers set. (Its announcements reach only a real accessibility bus, where
+// scripts/atspi_tests.sh counts them: Qt's offscreen platform sends no accessibility events.)
+void UpDownTest::screenReaderSeesASpinButton_data()
+{
+    QTest::addColumn<QString>("presses");  // U for up, D for down, by key
+    QTest::addColumn<int>("position");
+    QTest::newRow("one up") << "U" << 2;
+    QTest::newRow("down at the minimum") << "D" << 1;
+    QTest::newRow("up, up, down") << "UUD" << 2;
+    QTest::newRow("past the maximum") << "UUUUUU" << 5;
+}
+
+void UpDownTest::screenReaderSeesASpinButton()
+{
+    QFETCH(QString, presses);
+    QFETCH(int, position);
+    led::UpDown updown;
+    updown.setRange(1, 5);
+    updown.setPosition(1);
+    updown.setValueText(QStringLiteral("Rot"));
+    const QStringList names{QStringLiteral("Rot"), QStringLiteral("Gr\u00fcn"), QStringLiteral("Blau"),
+                            QStringLiteral("Gelb"), QStringLiteral("5")};
+    connect(&updown, &led::UpDown::clicked, &updown,
+            [&] { updown.setValueText(names[updown.position() - 1]); });
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&updown);
+    QVERIFY(a);
+    QCOMPARE(a->role(), QAccessible::SpinBox);
+    QAccessibleValueInterface* value = a->valueInterface();
+    QAccessibleTextInterface* text = a->textInterface();
+    QVERIFY(value && text);
+    QCOMPARE(value->minimumValue().toInt(), 1);
+    QCOMPARE(value->maximumValue().toInt(), 5);
+    QCOMPARE(value->minimumStepSize().toInt(), 1);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("Rot"));
+
+    for (const QChar p : presses) QTest::keyClick(&updown, p == QLatin1Char('U') ? Qt::Key_Up : Qt::Key_Down);
+    QCOMPARE(value->currentValue().toInt(), position);
+    QCOMPARE(a->text(QAccessible::Value), names[position - 1]);
+    QCOMPARE(text->text(0, text->characterCount()), names[position - 1]);
+    // Setting the value from a screen reader clicks the arrows.
+    value->setCurrentValue(4);
+    QCOMPARE(updown.position(), 4);
+    QCOMPARE(a->text(QAccessible::Value), QStringLiteral("Gelb"));
 }
 
 }  // namespace

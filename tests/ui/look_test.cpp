@@ -369,7 +369,8 @@ private slots:
     }
 
     // What a screen reader says for each control: its caption without the access key's
-    // ampersand, or for a control without a caption the caption beside it.
+    // ampersand, or for a control without a caption the caption beside it; no two controls
+    // that take the focus or show a value share a name.
     void accessibleNames_data()
     {
         QTest::addColumn<QString>("control");
@@ -393,7 +394,7 @@ private slots:
         row("Memo1", "Unbereinigter Eingabetext");
         row("Memo2", "Bereinigter Text");
         row("Edit1", "derzeit maximal mögliche Anzahl Eingabezeichen");
-        row("Edit2", "LED-Farbwahl");
+        row("Edit2", "LED-Farbe");
         row("UpDown1", "LED-Farbwahl");
         row("ScrollBar1", "Lauflicht-Taktzeit in Millisekunden");
         row("StaticText1", "derzeit maximal mögliche ");
@@ -413,6 +414,49 @@ private slots:
         auto* widget = form->findChild<QWidget*>(control);
         QVERIFY(widget);
         QCOMPARE(AccessibleText(widget, QAccessible::Name), name);
+    }
+
+    // The roles a screen reader goes by: the window is the one window, Panel1 and the group
+    // boxes are panels (Qt offers a plain frame as a border, which reaches a screen reader as
+    // a second window), the spinner a spin button.
+    void accessibleRoles_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("role");
+        QTest::newRow("TForm1") << "" << int(QAccessible::Window);
+        QTest::newRow("Panel1") << "Panel1" << int(QAccessible::Pane);
+        QTest::newRow("GroupBox1") << "GroupBox1" << int(QAccessible::Grouping);
+        QTest::newRow("GroupBox2") << "GroupBox2" << int(QAccessible::Grouping);
+        QTest::newRow("GroupBox3") << "GroupBox3" << int(QAccessible::Grouping);
+        QTest::newRow("UpDown1") << "UpDown1" << int(QAccessible::SpinBox);
+        QTest::newRow("Memo2") << "Memo2" << int(QAccessible::EditableText);
+    }
+
+    void accessibleRoles()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, role);
+        QWidget* widget = control.isEmpty() ? form.get() : form->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        QVERIFY(accessible);
+        QCOMPARE(int(accessible->role()), role);
+        if (control.isEmpty()) QCOMPARE(accessible->text(QAccessible::Name), form->windowTitle());
+    }
+
+    // The spinner's value reads as the colour Edit2 shows, also at 5, which chooses none.
+    void spinnerValueIsTheColour()
+    {
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(form->UpDown1);
+        QCOMPARE(accessible->text(QAccessible::Value), QStringLiteral("Rot"));
+        const QRect up(0, 0, form->UpDown1->width(), form->UpDown1->height() / 2 - 2);
+        const char* names[] = {"Grün", "Blau", "Gelb", "Gelb"};
+        for (const char* name : names) {
+            QTest::mouseClick(form->UpDown1, Qt::LeftButton, {}, up.center());
+            QCOMPARE(accessible->text(QAccessible::Value), form->Edit2->text());
+            QCOMPARE(accessible->text(QAccessible::Value), QString::fromUtf8(name));
+        }
+        QCOMPARE(accessible->valueInterface()->currentValue().toInt(), 5);
     }
 
     // The lamp grid is named and says in words what it shows, after each step of the road.
@@ -438,10 +482,20 @@ private slots:
         Reset();
         QCOMPARE(LampDescription(), QString());
 
-        // Lamps lit by the test sweep show no characters.
+        // Lamps lit by the test sweep (in green, the spinner's colour since above) show no
+        // characters: the description counts the columns, once the reset's change is half a
+        // second old.
+        std::int64_t now = 0;
+        form->RunningLight1->setClock([&now] { return now; });
         form->Button1Click();
         for (int i = 0; i < 20; ++i) form->Timer1Timer();
         QCOMPARE(LampDescription(), QString());
+        now = 600'000'000;
+        form->Timer1Timer();
+        QCOMPARE(LampDescription(), QString::fromUtf8("21 von 102 Spalten leuchten in Grün"));
+        // The end of the sweep is told at once.
+        while (form->Timer1->enabled()) form->Timer1Timer();
+        QCOMPARE(LampDescription(), QString::fromUtf8("Alle 714 Lampen leuchten in Grün"));
 
         // A second road in green: the last character is not rendered.
         SetMemo1(QString::fromUtf8("Grüße an 5 € !"));
@@ -459,6 +513,7 @@ private slots:
         WalkTo(3);
         QCOMPARE(LampDescription(), QString());
         form->Timer1->setEnabled(false);
+        form->RunningLight1->setClock(nullptr);
     }
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "conversion/row_patterns.h"
+#include "conversion/text_cells.h"
 #include "panel/colors.h"
 #include "panel/lamp_color_grid.h"
 #include "panel/lamp_description.h"
@@ -347,10 +348,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, step);
         QFETCH(int, wrapColumn);
+        // The transfer's description is older than half a second when the running light starts.
         UseManualClock(0);
         Transfer(text.toLatin1().constData());
+        now = 1000 * Ms;
         Click(form->BitBtn5);
-        TickAt(10.0 * step);
+        TickAt(1000 + 10.0 * step);
         const auto length = static_cast<long long>(RowPattern[0].size());
         const long long first = step % std::max(length + 6, 102LL);
         QString expected;
@@ -367,25 +370,55 @@ private slots:
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, std::uint64_t(step), led::clRed));
     }
 
-    // The description's colour changes with the lamps', at the next step; the reset empties it.
+    // The description's colour changes with the lamps', at the first step half a second after
+    // its last change, and says then what that step shows; the reset empties it at once.
     void descriptionColourAndReset()
     {
         UseManualClock(0);
         Transfer("ABCD");
         QCOMPARE(Description(), QStringLiteral("\"ABC\" in Rot"));
+        now = 1000 * Ms;
         Click(form->BitBtn5);
-        TickAt(10);  // the first column of "A" enters on the right
+        TickAt(1010);  // the first column of "A" enters on the right
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
         SpinnerUp();
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
-        TickAt(20);
-        QCOMPARE(Description(), QString::fromUtf8("\"ABC A\" in Grün"));
-        TickAt(50);  // the last dot column of "A" gone on the left
-        QCOMPARE(Description(), QString::fromUtf8("\"BC A\" in Grün"));
-        TickAt(900);  // step 90: the whole text at the right edge
+        TickAt(1020);  // green lamps now, but the last change is 10 ms old
+        QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
+        TickAt(1509.9);
+        QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
+        TickAt(1510);  // step 51: the whole text at the right edge
+        QCOMPARE(Description(), QString::fromUtf8("\"ABC\" in Grün"));
+        TickAt(1600);
         QCOMPARE(Description(), QString::fromUtf8("\"ABC\" in Grün"));
         Click(form->BitBtn6);
         QCOMPARE(Description(), QString());
+    }
+
+    // At 10 ms a step, for three seconds: the description changes at most once in half a
+    // second, and each change says what the lamps show at that moment.
+    void descriptionAtMostTwiceASecond()
+    {
+        UseManualClock(0);
+        Transfer(LongText);
+        now = 1000 * Ms;
+        Click(form->BitBtn5);
+        QString last = Description();
+        std::int64_t lastChange = 0;
+        int changes = 0;
+        for (int step = 1; step <= 300; ++step) {
+            TickAt(1000 + 10.0 * step);
+            if (Description() == last) continue;
+            ++changes;
+            QVERIFY2(now - lastChange >= 500 * Ms, qPrintable(QString::number(step)));
+            lastChange = now;
+            last = Description();
+            std::string shown;
+            led::RunningLightShown(led::TextCells(MatrixSource), RowPattern[0].size(), std::uint64_t(step), shown);
+            QCOMPARE(last, led::DescribeShownCharacters(shown, LedColor));
+        }
+        QVERIFY(changes >= 5);
+        QVERIFY(changes <= 6);
     }
 
     // The keyboard: Enter three times walks the road, the fourth starts the running light.
