@@ -3,6 +3,9 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextDocument>
 #include <QTimer>
@@ -88,6 +91,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // than each being told of a new font and laid out again afterwards.
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     setupUi(this);
+    PutContentInScrollBox();
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
@@ -164,11 +168,48 @@ void TForm1::UpdateLampDescription(int firstColumn)
     LampGrid->setAccessibleDescription(led::LampDescription(MatrixSource, RowPattern, firstColumn, LedColor));
 }
 
+void TForm1::PutContentInScrollBox()
+{
+    // Where the window is smaller than Panel1 with its margin (a small screen, or the user
+    // shrank it), Panel1 scrolls inside the client area; where it fits, the box shows nothing
+    // of its own: no frame, no scroll bars, the window's background.
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    for (QScrollBar* bar : {scrollBox_->horizontalScrollBar(), scrollBox_->verticalScrollBar()})
+        bar->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent1"));
+    content->setMinimumSize(MinimumClientSize);
+    Panel1->setParent(content);
+    scrollBox_->setWidgetResizable(true);
+    scrollBox_->setWidget(content);
+    scrollBox_->setGeometry(rect());
+    // A control that takes the focus, by Tab, by a click or from the program, comes into view.
+    connect(qApp, &QApplication::focusChanged, scrollBox_, [this](QWidget*, QWidget* now) {
+        if (now != nullptr && scrollBox_->widget()->isAncestorOf(now)) scrollBox_->ensureWidgetVisible(now, 8, 8);
+    });
+}
+
+QRect TForm1::FrameOnScreen() const
+{
+    // The screen the window opens on; its free area, less panels and docks.
+    const QScreen* where = screen();
+    return led::FitFrameToArea(DesignedFrameGeometry, where ? where->availableGeometry() : QRect());
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (frameFit_ != FrameFit::NotShown) return;
     frameFit_ = FrameFit::Waiting;
+    // On a screen too small for the designed place, the window goes onto the screen before it
+    // is mapped; the frame, not known yet, is taken off once it is.
+    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) {
+        resize(outer.size());
+        led::MoveWindowWhereHonoured(this, outer.topLeft());
+    }
     // A window manager frames the window some time after it is shown: it reparents it and
     // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, Qt measures the
     // frame window it was put into. Either moves the client area, so the fitting waits for
@@ -190,6 +231,7 @@ void TForm1::moveEvent(QMoveEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    scrollBox_->setGeometry(rect());
     FitFrame();
 }
 
@@ -198,11 +240,15 @@ void TForm1::FitFrame()
     if (frameFit_ != FrameFit::Waiting) return;
     // The designed size is the outer size: shrink the client area by the frame so that the
     // outer size matches, never below what Panel1 needs, and put the frame where designed.
+    // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
     frameFit_ = FrameFit::Done;
-    resize((DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize));
-    led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
+    const QRect outer = FrameOnScreen();
+    QSize client = outer.size() - frame;
+    if (outer == DesignedFrameGeometry) client = client.expandedTo(MinimumClientSize);
+    resize(client);
+    led::MoveWindowWhereHonoured(this, outer.topLeft());
 }
 
 void TForm1::ConnectHandlers()

@@ -34,6 +34,8 @@
 #include "toolkit/up_down.h"
 #include "ui_Unit1.h"
 
+class QScrollArea;
+
 namespace led {
 class DefaultButtonHandler;
 }
@@ -95,6 +97,8 @@ private:
     void NameControlsForScreenReaders();
     void ConnectHandlers();
     void FitFrame();
+    void PutContentInScrollBox();
+    QRect FrameOnScreen() const;
 
     void StartRunningLight();
     void StopRunningLight();
@@ -109,6 +113,8 @@ private:
     // The outer size is fitted once, as soon as a window manager has framed the window.
     enum class FrameFit { NotShown, Waiting, Done };
     FrameFit frameFit_ = FrameFit::NotShown;
+    // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
+    QScrollArea* scrollBox_ = nullptr;
 };
 
 // The window's outer geometry as designed: left, top, width and height of the frame.
