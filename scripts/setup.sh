@@ -27,6 +27,8 @@ test_packages=(
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
     imagemagick gifsicle desktop-file-utils
+    # the accessibility bus and its client, read by the real-X focus walk
+    dbus at-spi2-core python3-pyatspi
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
 )

@@ -13,7 +13,7 @@ build="${1:-$here/build-test}"
 sanitized="${2:-}"
 program="$build/app/led-matrix"
 probe="$build/tests/x11/window_probe"
-for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm; do
+for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm dbus-daemon; do
     command -v "$tool" >/dev/null 2>&1 || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 [ -x "$program" ] && [ -x "$probe" ] || { echo "build $build first (program and tests/x11/window_probe)"; exit 1; }
@@ -390,17 +390,18 @@ focus_walk_on_screen() {
     read -r cx cy cw ch < <(client_geometry "$win")
     for stage in start clean generate transfer; do
         [ "$stage" = start ] || xdotool key Return
-        if ! timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 9 >"$work/walk.txt" 2>"$work/walk.err"; then
+        if ! timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
             fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
         fi
+        log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
         while read -r name x y w h; do
             seen=$((seen + 1))
             rect_inside "$x" "$y" "$w" "$h" "$cx" "$cy" "$cw" "$ch" && rect_inside "$x" "$y" "$w" "$h" 0 0 "$sw" "$sh" ||
                 fail "after $stage, $name at $x $y ${w}x$h is not in view (client $cx $cy ${cw}x$ch)"
         done <"$work/walk.txt"
-        # The walk ends where it began (the chain wraps), so Enter goes on along the road.
+        # The walk ends where it began, on the step just opened, so Enter goes on along the road.
     done
-    log "$seen focus stops checked, client $cx $cy ${cw}x$ch"
+    log "$seen focus stops checked, outer $(outer_geometry "$win"), client $cx $cy ${cw}x$ch"
     xdotool key alt+c
     expect_exit 0
     unset DBUS_SESSION_BUS_ADDRESS

@@ -2,9 +2,10 @@
 # Helper of the real-X test stage (scripts/x11_tests.sh): walks the main window's tab
 # chain with real Tab keys (xdotool) and reads, over the accessibility bus (AT-SPI), which
 # control has the focus and where it is on the screen.
-#   focus_walk.py STEPS
-# Prints one "name x y width height" line per step, the focused control first, then after
-# each Tab; exits 2 when the program does not show on the bus or no control has the focus.
+#   focus_walk.py MAX_STEPS
+# Walks the chain once round, back to the control that had the focus, and prints one
+# "name x y width height" line per control; exits 2 when the program does not show on the
+# bus, no control has the focus or the walk is not back after MAX_STEPS Tabs.
 import subprocess
 import sys
 import time
@@ -66,17 +67,19 @@ def main():
     if app is None:
         print("the program does not show on the accessibility bus", file=sys.stderr)
         return 2
-    seen = wait_for_focus(app, None)
-    for step in range(steps + 1):
+    first = seen = wait_for_focus(app, None)
+    for _ in range(steps):
         if seen is None:
             print("no control has the focus", file=sys.stderr)
             return 2
         name, (x, y, w, h) = seen
         print(name, x, y, w, h, flush=True)
-        if step < steps:
-            subprocess.run(["xdotool", "key", "Tab"], check=True)
-            seen = wait_for_focus(app, seen)
-    return 0
+        subprocess.run(["xdotool", "key", "Tab"], check=True)
+        seen = wait_for_focus(app, seen)
+        if seen == first:
+            return 0
+    print("the walk did not come back to", first[0], file=sys.stderr)
+    return 2
 
 
 if __name__ == "__main__":
