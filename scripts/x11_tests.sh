@@ -385,6 +385,7 @@ focus_walk_on_screen() {
     export DBUS_SESSION_BUS_ADDRESS="$bus_address"
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.out" 2>"$work/app.err" &
     wait_for_window "$!" || return
+    outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
     focus_window
     local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0
     read -r cx cy cw ch < <(client_geometry "$win")
@@ -419,6 +420,7 @@ drag_bar() {
 # there are any), click clean, generate and transfer; the lamps in view show the sample text.
 road_by_mouse_on_screen() {
     start_app || return
+    outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
     focus_window
     local cx cy cw ch name x y x2 y2
     read -r cx cy cw ch < <(client_geometry "$win")

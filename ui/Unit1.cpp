@@ -80,6 +80,10 @@ void StyleMemo(QWidget* memo, QRgb textColor)
 constexpr QRgb GreyedCaptionColor = qRgb(0x6D, 0x6D, 0x6D);
 constexpr QRgb GreyedFieldTextColor = qRgb(0x62, 0x62, 0x62);
 
+// How long the window waits for a window manager's frame: 30 ticks of 100 ms.
+constexpr int FrameWaitTickMs = 100;
+constexpr int FrameWaitTicks = 30;
+
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
@@ -215,11 +219,28 @@ void TForm1::showEvent(QShowEvent* event)
     // frame window it was put into. Either moves the client area, so the fitting waits for
     // the moves and resizes that follow; the frame may also be known at once.
     QTimer::singleShot(0, this, &TForm1::FitFrame);
-    // Without a window manager there is no frame to wait for: the client area is the outer
-    // size. A late frame must not make the window jump once the user works with it.
-    QTimer::singleShot(3000, this, [this] {
-        if (frameFit_ == FrameFit::Waiting) frameFit_ = FrameFit::Done;
-    });
+    // The frame can also become known with no move or resize after it (the window manager
+    // publishes it last), and a window manager busy with mapping the window may take the
+    // geometry asked for otherwise, so each tick of the wait looks again. Without a window
+    // manager there is no frame to wait for: the client area is the outer size. A late frame
+    // must not make the window jump once the user works with it. The wait is 3 s of a
+    // running event loop, counted in ticks: a start-up that holds the loop up (the
+    // accessibility bus being started, a loaded machine) does not use it up unseen.
+    auto* wait = new QTimer(this);
+    wait->setObjectName(QStringLiteral("FrameWait"));
+    wait->setInterval(FrameWaitTickMs);
+    connect(wait, &QTimer::timeout, this, &TForm1::FrameWaitTick);
+    wait->start();
+}
+
+void TForm1::FrameWaitTick()
+{
+    auto* wait = findChild<QTimer*>(QStringLiteral("FrameWait"), Qt::FindDirectChildrenOnly);
+    FitFrame();
+    if (frameFit_ == FrameFit::Placed && frameGeometry() != frameTarget_) PlaceFrame();
+    if (wait != nullptr && ++frameWaitTicks_ < FrameWaitTicks) return;
+    frameFit_ = FrameFit::Done;
+    if (wait != nullptr) wait->deleteLater();
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -243,12 +264,18 @@ void TForm1::FitFrame()
     // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
-    frameFit_ = FrameFit::Done;
-    const QRect outer = FrameOnScreen();
-    QSize client = outer.size() - frame;
-    if (outer == DesignedFrameGeometry) client = client.expandedTo(MinimumClientSize);
+    frameFit_ = FrameFit::Placed;
+    frameTarget_ = FrameOnScreen();
+    PlaceFrame();
+}
+
+void TForm1::PlaceFrame()
+{
+    const QSize frame = frameGeometry().size() - size();
+    QSize client = frameTarget_.size() - frame;
+    if (frameTarget_ == DesignedFrameGeometry) client = client.expandedTo(MinimumClientSize);
     resize(client);
-    led::MoveWindowWhereHonoured(this, outer.topLeft());
+    led::MoveWindowWhereHonoured(this, frameTarget_.topLeft());
 }
 
 void TForm1::ConnectHandlers()

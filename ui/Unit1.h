@@ -110,9 +110,14 @@ private:
     std::string runningLightShown_;      // characters in view at the last step
     std::string runningLightDescribed_;  // characters the lamp grid's description names
     QRgb runningLightDescribedColor_ = 0;
-    // The outer size is fitted once, as soon as a window manager has framed the window.
-    enum class FrameFit { NotShown, Waiting, Done };
+    // The outer size is fitted once, as soon as a window manager has framed the window, and
+    // put right again while the wait lasts where the window manager took it otherwise.
+    enum class FrameFit { NotShown, Waiting, Placed, Done };
     FrameFit frameFit_ = FrameFit::NotShown;
+    QRect frameTarget_;  // the outer geometry asked for once the frame was known
+    int frameWaitTicks_ = 0;
+    void PlaceFrame();
+    void FrameWaitTick();
     // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
     QScrollArea* scrollBox_ = nullptr;
 };
