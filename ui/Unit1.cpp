@@ -191,9 +191,12 @@ void TForm1::PutContentInScrollBox()
     scrollBox_->setWidget(content);
     scrollBox_->setGeometry(rect());
     // A control that takes the focus, by Tab, by a click or from the program, comes into view.
-    connect(qApp, &QApplication::focusChanged, scrollBox_, [this](QWidget*, QWidget* now) {
-        if (now != nullptr && scrollBox_->widget()->isAncestorOf(now)) scrollBox_->ensureWidgetVisible(now, 8, 8);
-    });
+    connect(qApp, &QApplication::focusChanged, scrollBox_, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
+}
+
+void TForm1::ScrollIntoView(QWidget* control)
+{
+    if (control != nullptr && scrollBox_->widget()->isAncestorOf(control)) scrollBox_->ensureWidgetVisible(control, 8, 8);
 }
 
 QRect TForm1::FrameOnScreen() const
@@ -253,6 +256,8 @@ void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     scrollBox_->setGeometry(rect());
+    // The control with the focus stays in view as the window's size changes.
+    ScrollIntoView(focusWidget());
     FitFrame();
 }
 

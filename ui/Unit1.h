@@ -98,6 +98,7 @@ private:
     void ConnectHandlers();
     void FitFrame();
     void PutContentInScrollBox();
+    void ScrollIntoView(QWidget* control);
     QRect FrameOnScreen() const;
 
     void StartRunningLight();
