@@ -1,5 +1,6 @@
 #include "ui/Unit1.h"
 
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPalette>
@@ -83,6 +84,13 @@ constexpr QRgb GreyedFieldTextColor = qRgb(0x62, 0x62, 0x62);
 // How long the window waits for a window manager's frame: 30 ticks of 100 ms.
 constexpr int FrameWaitTickMs = 100;
 constexpr int FrameWaitTicks = 30;
+
+// The scroll box is a pane to screen readers (a panel over AT-SPI), never a window.
+QAccessibleInterface* ScrollBoxAccessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QScrollArea") || object->objectName() != QLatin1String("ScrollBox1")) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
+}
 
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
@@ -177,6 +185,8 @@ void TForm1::PutContentInScrollBox()
     // Where the window is smaller than Panel1 with its margin (a small screen, or the user
     // shrank it), Panel1 scrolls inside the client area; where it fits, the box shows nothing
     // of its own: no frame, no scroll bars, the window's background.
+    static const bool accessibleInstalled = (QAccessible::installFactory(ScrollBoxAccessible), true);
+    (void)accessibleInstalled;
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setFrameShape(QFrame::NoFrame);

@@ -132,10 +132,14 @@ private slots:
         }
     }
 
-    // The scroll box is no window to a screen reader.
+    // The scroll box is a pane to a screen reader (a panel over AT-SPI), and neither it nor
+    // what it holds is a window.
     void scrollBoxIsNoWindow()
     {
         ShowOn(QStringLiteral("1024x768"));
+        QAccessibleInterface* box = QAccessible::queryAccessibleInterface(ScrollBox());
+        QVERIFY(box);
+        QCOMPARE(box->role(), QAccessible::Pane);
         for (QWidget* w : {static_cast<QWidget*>(ScrollBox()), ScrollBox()->viewport(), ScrollBox()->widget()}) {
             QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(w);
             if (accessible == nullptr) continue;
