@@ -76,7 +76,8 @@ def main():
         print(name, x, y, w, h, flush=True)
         subprocess.run(["xdotool", "key", "Tab"], check=True)
         seen = wait_for_focus(app, seen)
-        if seen == first:
+        # Back at the first control (by name: the window may have settled meanwhile).
+        if seen is not None and seen[0] == first[0]:
             return 0
     print("the walk did not come back to", first[0], file=sys.stderr)
     return 2
