@@ -92,6 +92,12 @@ QAccessibleInterface* ScrollBoxAccessible(const QString& key, QObject* object)
     return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
 }
 
+// Scrolls the box so that the control, when it is inside the box, is shown with a margin.
+void ScrollIntoView(QScrollArea& box, QWidget* control)
+{
+    if (control != nullptr && box.widget()->isAncestorOf(control)) box.ensureWidgetVisible(control, 8, 8);
+}
+
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
@@ -201,12 +207,9 @@ void TForm1::PutContentInScrollBox()
     scrollBox_->setWidget(content);
     scrollBox_->setGeometry(rect());
     // A control that takes the focus, by Tab, by a click or from the program, comes into view.
-    connect(qApp, &QApplication::focusChanged, scrollBox_, [this](QWidget*, QWidget* now) { ScrollIntoView(now); });
-}
-
-void TForm1::ScrollIntoView(QWidget* control)
-{
-    if (control != nullptr && scrollBox_->widget()->isAncestorOf(control)) scrollBox_->ensureWidgetVisible(control, 8, 8);
+    // (Only the box is used: the signal also comes while the window is being destroyed.)
+    connect(qApp, &QApplication::focusChanged, scrollBox_,
+            [box = scrollBox_](QWidget*, QWidget* now) { ScrollIntoView(*box, now); });
 }
 
 QRect TForm1::FrameOnScreen() const
@@ -267,7 +270,7 @@ void TForm1::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     scrollBox_->setGeometry(rect());
     // The control with the focus stays in view as the window's size changes.
-    ScrollIntoView(focusWidget());
+    ScrollIntoView(*scrollBox_, focusWidget());
     FitFrame();
 }
 

@@ -98,7 +98,6 @@ private:
     void ConnectHandlers();
     void FitFrame();
     void PutContentInScrollBox();
-    void ScrollIntoView(QWidget* control);
     QRect FrameOnScreen() const;
 
     void StartRunningLight();
