@@ -97,6 +97,8 @@ private:
     void NameControlsForScreenReaders();
     void ConnectHandlers();
     void FitFrame();
+    void PlaceFrame();
+    void FrameWaitTick();
     void PutContentInScrollBox();
     QRect FrameOnScreen() const;
 
@@ -116,8 +118,6 @@ private:
     FrameFit frameFit_ = FrameFit::NotShown;
     QRect frameTarget_;  // the outer geometry asked for once the frame was known
     int frameWaitTicks_ = 0;
-    void PlaceFrame();
-    void FrameWaitTick();
     // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
     QScrollArea* scrollBox_ = nullptr;
 };
