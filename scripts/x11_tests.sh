@@ -381,9 +381,9 @@ focus_walk_on_screen() {
     local bus_address
     exec {bus}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
     helper_pids+=("$!")
-    read -r -t 10 bus_address <&"$bus" || { fail "no session bus"; return; }
-    export DBUS_SESSION_BUS_ADDRESS="$bus_address"
-    QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.out" 2>"$work/app.err" &
+    read -r -t 10 bus_address <&"$bus" || { fail "no session bus"; exec {bus}<&-; return; }
+    exec {bus}<&-
+    DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.out" 2>"$work/app.err" &
     wait_for_window "$!" || return
     outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
     focus_window
@@ -391,7 +391,7 @@ focus_walk_on_screen() {
     read -r cx cy cw ch < <(client_geometry "$win")
     for stage in start clean generate transfer; do
         [ "$stage" = start ] || xdotool key Return
-        if ! timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
+        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
             fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
         fi
         log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
@@ -405,7 +405,6 @@ focus_walk_on_screen() {
     log "$seen focus stops checked, outer $(outer_geometry "$win"), client $cx $cy ${cw}x$ch"
     xdotool key alt+c
     expect_exit 0
-    unset DBUS_SESSION_BUS_ADDRESS
 }
 
 # Drags a scroll bar of the client area from its slider to the far end.
