@@ -2,7 +2,8 @@
 # The program on a real X server: every case starts its own Xvfb (display number chosen by
 # Xvfb itself), with openbox or twm where the case needs a window manager, drives the program
 # with real input events (xdotool) and checks how it ends, what it pasted, where its frame
-# is and what its lamps show on a screenshot.
+# is and what its lamps show on a screenshot; on smaller screens also where the focused
+# control is, read over the accessibility bus.
 #   scripts/x11_tests.sh [build-dir] [sanitized-build-dir]
 # build-dir defaults to build-test; with a sanitized build dir, its program is also run once.
 # LED_X11_ONLY=REGEX runs the cases whose names match; LED_X11_TRACE=1 traces every step.
