@@ -2,7 +2,8 @@
 # The program on a real X server: every case starts its own Xvfb (display number chosen by
 # Xvfb itself), with openbox or twm where the case needs a window manager, drives the program
 # with real input events (xdotool) and checks how it ends, what it pasted, where its frame
-# is and what its lamps show on a screenshot.
+# is and what its lamps show on a screenshot; on smaller screens also where the focused
+# control is, read over the accessibility bus.
 #   scripts/x11_tests.sh [build-dir] [sanitized-build-dir]
 # build-dir defaults to build-test; with a sanitized build dir, its program is also run once.
 # LED_X11_ONLY=REGEX runs the cases whose names match; LED_X11_TRACE=1 traces every step.
@@ -13,7 +14,7 @@ build="${1:-$here/build-test}"
 sanitized="${2:-}"
 program="$build/app/led-matrix"
 probe="$build/tests/x11/window_probe"
-for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm; do
+for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm dbus-daemon; do
     command -v "$tool" >/dev/null 2>&1 || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 [ -x "$program" ] && [ -x "$probe" ] || { echo "build $build first (program and tests/x11/window_probe)"; exit 1; }
@@ -24,6 +25,7 @@ export HOME="$work/home"; mkdir "$HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 title='^35-DOT LED-Lauflicht-Matrix$'
 xvfb_pid="" wm_pid="" app_pid="" helper_pids=()
+screen_size=1920x1080 expected_outer=""
 failures=0 passes=0
 
 
@@ -48,7 +50,7 @@ start_x() {
     exec {fd}<> <(:)
     local out="$work/displayfd"
     : >"$out"
-    Xvfb -displayfd 1 -screen 0 1920x1080x24 -nolisten tcp -noreset >"$out" 2>"$work/xvfb.log" &
+    Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$out" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     wait_for 20 grep -q '^[0-9]' "$out" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
     export DISPLAY=":$(head -n1 "$out")"
@@ -100,7 +102,7 @@ wait_for_window() {
     done
     [ -n "$win" ] || { fail "no window appeared"; return 1; }
     # Under a window manager the window is ready once it is framed and fitted.
-    [ "$wm" = none ] || wait_for 10 outer_is "$designed_outer" || true
+    [ "$wm" = none ] || wait_for 10 outer_is "${expected_outer:-$designed_outer}" || true
 }
 outer_is() { [ "$(outer_geometry "$win")" = "$1" ]; }
 designed_outer="209 194 1441 532"
@@ -327,6 +329,122 @@ sanitized_run() {
     if grep -q 'Sanitizer' "$work/app.err"; then fail "sanitizer report:"; sed 's/^/    /' "$work/app.err" | head -40; fi
 }
 
+# --- small screens -----------------------------------------------------------------------
+# The same window on screens of other sizes (openbox, no panels: the free area is the whole
+# screen). Where the screen holds the designed frame it stays as designed; elsewhere it is
+# pushed onto the screen and no wider or higher than the screen, and its content scrolls.
+
+# The outer geometry the window must take on a screen of W x H: "x y width height".
+fitted_outer() {
+    local sw="$1" sh="$2" x=209 y=194 w=1441 h=532
+    [ "$w" -le "$sw" ] || w="$sw"
+    [ "$h" -le "$sh" ] || h="$sh"
+    [ $((x + w)) -le "$sw" ] || x=$((sw - w))
+    [ $((y + h)) -le "$sh" ] || y=$((sh - h))
+    echo "$x $y $w $h"
+}
+
+# Whether the rectangle "x y w h" lies inside "X Y W H".
+rect_inside() {
+    local x="$1" y="$2" w="$3" h="$4" X="$5" Y="$6" W="$7" H="$8"
+    [ "$x" -ge "$X" ] && [ "$y" -ge "$Y" ] && [ $((x + w)) -le $((X + W)) ] && [ $((y + h)) -le $((Y + H)) ]
+}
+
+# Runs a case on a screen of the given size.
+run_on_screen() {
+    local size="$1"; shift
+    screen_size="$size" expected_outer="$(fitted_outer "${size%x*}" "${size#*x}")"
+    run_case "$@"
+    screen_size=1920x1080 expected_outer=""
+}
+
+# The frame lies on the screen, where expected, and the client area inside it.
+window_on_screen() {
+    start_app || return
+    local sw="${screen_size%x*}" sh="${screen_size#*x}" outer
+    outer="$(outer_geometry "$win")"
+    log "screen $screen_size: outer $outer, client $(client_geometry "$win")"
+    [ "$outer" = "$expected_outer" ] || fail "outer geometry $outer, expected $expected_outer"
+    # shellcheck disable=SC2086
+    rect_inside $outer 0 0 "$sw" "$sh" || fail "the frame $outer is not on the $screen_size screen"
+    # shellcheck disable=SC2086
+    rect_inside $(client_geometry "$win") 0 0 "$sw" "$sh" || fail "the client area is not on the screen"
+    focus_window
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Tab walks the controls at each stage of the road (start, clean, generate, transfer, each
+# reached by Enter): every control that takes the focus is shown in full, inside the client
+# area and on the screen. The focus is read over the accessibility bus, on a private
+# session bus.
+focus_walk_on_screen() {
+    local bus_address
+    exec {bus}< <(exec dbus-daemon --session --nofork --print-address=1 2>/dev/null)
+    helper_pids+=("$!")
+    read -r -t 10 bus_address <&"$bus" || { fail "no session bus"; exec {bus}<&-; return; }
+    exec {bus}<&-
+    DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$program" >"$work/app.out" 2>"$work/app.err" &
+    wait_for_window "$!" || return
+    outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
+    focus_window
+    local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0
+    read -r cx cy cw ch < <(client_geometry "$win")
+    for stage in start clean generate transfer; do
+        [ "$stage" = start ] || xdotool key Return
+        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
+            fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
+        fi
+        log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
+        while read -r name x y w h; do
+            seen=$((seen + 1))
+            rect_inside "$x" "$y" "$w" "$h" "$cx" "$cy" "$cw" "$ch" && rect_inside "$x" "$y" "$w" "$h" 0 0 "$sw" "$sh" ||
+                fail "after $stage, $name at $x $y ${w}x$h is not in view (client $cx $cy ${cw}x$ch)"
+        done <"$work/walk.txt"
+        # The walk ends where it began, on the step just opened, so Enter goes on along the road.
+    done
+    log "$seen focus stops checked, outer $(outer_geometry "$win"), client $cx $cy ${cw}x$ch"
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Drags a scroll bar of the client area from its slider to the far end.
+drag_bar() {
+    local cx="$1" cy="$2" fx="$3" fy="$4" tx="$5" ty="$6"
+    xdotool mousemove $((cx + fx)) $((cy + fy)) mousedown 1
+    xdotool mousemove $((cx + (fx + tx) / 2)) $((cy + (fy + ty) / 2))
+    xdotool mousemove $((cx + tx)) $((cy + ty)) mouseup 1
+}
+
+# The road by mouse: scroll the content to the buttons (dragging the scroll bars, where
+# there are any), click clean, generate and transfer; the lamps in view show the sample text.
+road_by_mouse_on_screen() {
+    start_app || return
+    outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
+    focus_window
+    local cx cy cw ch name x y x2 y2
+    read -r cx cy cw ch < <(client_geometry "$win")
+    declare -A at_x at_y
+    while read -r name x y x2 y2; do
+        case "$name" in
+            HBar|VBar) drag_bar "$cx" "$cy" "$x" "$y" "$x2" "$y2"; log "dragged $name" ;;
+            *) at_x[$name]=$x; at_y[$name]=$y ;;
+        esac
+    done < <("$probe" scrolled "$cw" "$ch" 2>/dev/null)
+    for name in BitBtn1 BitBtn2 BitBtn4; do
+        [ $((cx + at_x[$name])) -lt "${screen_size%x*}" ] || { fail "$name is off the screen"; return; }
+        xdotool mousemove $((cx + at_x[$name])) $((cy + at_y[$name])) click 1
+        sleep 0.2
+    done
+    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" "$cw" "$ch" >"$work/lamps.txt" 2>&1; }
+    if ! wait_for 15 shot; then
+        fail "the lamps do not show the sample text; seen:"; sed 's/^/    /' "$work/lamps.txt"
+    fi
+    log "$(grep -o 1 "$work/lamps.txt" | wc -l) lamps lit in view, client $cx $cy ${cw}x$ch"
+    xdotool key alt+c
+    expect_exit 0
+}
+
 run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
 run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
 run_case "middle click without a selection"               none    paste_without_owner middle-click
@@ -342,6 +460,12 @@ run_case "window destroyed from outside"                  none    destroyed_from
 run_case "window destroyed from outside under openbox"    openbox destroyed_from_outside
 run_case "the road by Enter, lamps on the screen"         none    road_by_enter
 run_case "the road by Enter under openbox"                openbox road_by_enter
+for size in 1280x1024 1366x768 1024x768; do
+    run_on_screen "$size" "window on a $size screen under openbox"   openbox window_on_screen
+    run_on_screen "$size" "Tab walk in view on a $size screen"       openbox focus_walk_on_screen
+    run_on_screen "$size" "the road by mouse on a $size screen"      openbox road_by_mouse_on_screen
+done
+run_on_screen 1920x1200 "designed outer geometry on a 1920x1200 screen" openbox designed_outer_geometry
 if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi

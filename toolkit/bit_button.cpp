@@ -3,6 +3,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <cmath>
 #include <numbers>
@@ -177,6 +179,24 @@ void BitBtn::setKind(BitBtnKind kind)
     kind_ = kind;
     if (!ownCaption) setText(KindCaption(kind));
     setIcon(kind == BitBtnKind::Custom ? QIcon() : QIcon(new KindGlyphEngine(kind)));
+}
+
+void BitBtn::paintEvent(QPaintEvent*)
+{
+    // As QPushButton paints itself, less the style's default look (Fusion tints the face).
+    // The default button's frame goes round the outside, and the button itself, with its
+    // focus cue, is drawn one pixel smaller inside it, as classic Windows does.
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.features &= ~(QStyleOptionButton::DefaultButton | QStyleOptionButton::AutoDefaultButton);
+    if (isDefault()) option.rect.adjust(1, 1, -1, -1);
+    painter.drawControl(QStyle::CE_PushButton, option);
+    if (!isDefault()) return;
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(DefaultFrameColor), 0));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 }
 
 void BitBtn::onClicked()

@@ -11,7 +11,9 @@ enum class BitBtnKind { Custom, OK, All, Close, Retry };
 // A push button of a kind: the kind's glyph (drawn for the screen's pixel ratio, greyed
 // while the button is disabled) sits 4 pixels left of the caption, both centred together.
 // A button without a caption of its own takes its kind's caption; a Close button closes
-// its window when clicked.
+// its window when clicked. While it is the default button (QPushButton::isDefault, the one
+// Enter clicks), a 1-pixel black frame runs round its outer edge and the button is drawn
+// inside it, as classic Windows marks it; the style's own default look is not used.
 class BitBtn : public QPushButton {
     Q_OBJECT
     Q_PROPERTY(Kind kind READ qtKind WRITE setKind)
@@ -31,6 +33,11 @@ public:
 
     // Size of a glyph in logical pixels.
     static constexpr int GlyphSize = 18;
+    // Colour of the default button's frame.
+    static constexpr QRgb DefaultFrameColor = 0xFF000000u;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     Kind qtKind() const { return static_cast<Kind>(kind_); }

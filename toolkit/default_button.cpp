@@ -14,6 +14,7 @@ DefaultButtonHandler::DefaultButtonHandler(QWidget* form, QList<QAbstractButton*
     for (QAbstractButton* b : defaultButtons) defaultButtons_.append(b);
     for (QWidget* w : enterTakers) enterTakers_.append(w);
     qApp->installEventFilter(this);
+    markDefault();
 }
 
 DefaultButtonHandler::~DefaultButtonHandler()
@@ -28,8 +29,27 @@ bool DefaultButtonHandler::takesEnter(const QWidget* widget) const
     return false;
 }
 
+QAbstractButton* DefaultButtonHandler::enterClicks() const
+{
+    for (const QPointer<QAbstractButton>& button : defaultButtons_)
+        if (button && button->isEnabled()) return button;
+    return nullptr;
+}
+
+void DefaultButtonHandler::markDefault()
+{
+    const QAbstractButton* current = enterClicks();
+    for (const QPointer<QAbstractButton>& button : defaultButtons_)
+        if (auto* push = qobject_cast<QPushButton*>(button.data())) push->setDefault(push == current);
+}
+
 bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::EnabledChange) {
+        for (const QPointer<QAbstractButton>& button : defaultButtons_)
+            if (button == watched) markDefault();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::KeyPress || !form_ || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
@@ -53,11 +73,9 @@ bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (takesEnter(widget)) return false;
-    for (const QPointer<QAbstractButton>& button : defaultButtons_) {
-        if (button && button->isEnabled()) {
-            button->click();
-            return true;
-        }
+    if (QAbstractButton* button = enterClicks()) {
+        button->click();
+        return true;
     }
     return false;
 }

@@ -14,6 +14,9 @@ namespace led {
 //   themselves) clicks the first enabled default button, or nothing if none is enabled.
 // Escape is left alone: the form has no cancel button. Installs itself as an application
 // event filter, so it sees the key wherever the focus is inside the form; the form owns it.
+// The first enabled default button, the one Enter clicks, is the push buttons' default
+// (QPushButton::setDefault, which it draws and tells screen readers); no other button is,
+// and the mark follows as the buttons are enabled and disabled.
 class DefaultButtonHandler : public QObject {
     Q_OBJECT
 public:
@@ -26,6 +29,8 @@ protected:
 
 private:
     bool takesEnter(const QWidget* widget) const;
+    QAbstractButton* enterClicks() const;
+    void markDefault();
 
     QPointer<QWidget> form_;
     QList<QPointer<QAbstractButton>> defaultButtons_;

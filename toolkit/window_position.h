@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <QStringView>
 #include <QWidget>
 
@@ -15,5 +16,11 @@ bool PlatformHonoursWindowPosition(QStringView platformName);
 // pixels) where the running platform honours it; elsewhere leaves the widget alone, so the
 // compositor is not asked for what it will not do.
 void MoveWindowWhereHonoured(QWidget* window, QPoint position);
+
+// Where a window whose frame was designed at `designed` (outer geometry, screen pixels)
+// goes on a screen whose free area is `available`: at its designed place where the area
+// holds it there; otherwise moved the least distance that puts it on the area, and no
+// wider or higher than the area. An empty area leaves the design alone.
+QRect FitFrameToArea(const QRect& designed, const QRect& available);
 
 }  // namespace led

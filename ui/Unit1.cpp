@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QPalette>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextDocument>
 #include <QTimer>
@@ -98,6 +101,23 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
 // own, and "LED-Farbwahl" names the spinner that chooses it.
 constexpr const char* Edit2Name = "LED-Farbe";
 
+// How long the window waits for a window manager's frame: 30 ticks of 100 ms.
+constexpr int FrameWaitTickMs = 100;
+constexpr int FrameWaitTicks = 30;
+
+// The scroll box is a pane to screen readers (a panel over AT-SPI), never a window.
+QAccessibleInterface* ScrollBoxAccessible(const QString& key, QObject* object)
+{
+    if (key != QLatin1String("QScrollArea") || object->objectName() != QLatin1String("ScrollBox1")) return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
+}
+
+// Scrolls the box so that the control, when it is inside the box, is shown with a margin.
+void ScrollIntoView(QScrollArea& box, QWidget* control)
+{
+    if (control != nullptr && box.widget()->isAncestorOf(control)) box.ensureWidgetVisible(control, 8, 8);
+}
+
 constexpr const char* EmptyInputTitle = "Achtung";
 constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
@@ -112,6 +132,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // than each being told of a new font and laid out again afterwards.
     setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     setupUi(this);
+    PutContentInScrollBox();
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(10);
@@ -186,21 +207,77 @@ void TForm1::NameControlsForScreenReaders()
     ScrollBar1->setAccessibleName(StaticText5->text());
 }
 
+void TForm1::PutContentInScrollBox()
+{
+    // Where the window is smaller than Panel1 with its margin (a small screen, or the user
+    // shrank it), Panel1 scrolls inside the client area; where it fits, the box shows nothing
+    // of its own: no frame, no scroll bars, the window's background.
+    static const bool accessibleInstalled = (QAccessible::installFactory(ScrollBoxAccessible), true);
+    (void)accessibleInstalled;
+    scrollBox_ = new QScrollArea(this);
+    scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
+    scrollBox_->setFrameShape(QFrame::NoFrame);
+    scrollBox_->setFocusPolicy(Qt::NoFocus);
+    for (QScrollBar* bar : {scrollBox_->horizontalScrollBar(), scrollBox_->verticalScrollBar()})
+        bar->setFocusPolicy(Qt::NoFocus);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrollContent1"));
+    content->setMinimumSize(MinimumClientSize);
+    Panel1->setParent(content);
+    scrollBox_->setWidgetResizable(true);
+    scrollBox_->setWidget(content);
+    scrollBox_->setGeometry(rect());
+    // A control that takes the focus, by Tab, by a click or from the program, comes into view.
+    // (Only the box is used: the signal also comes while the window is being destroyed.)
+    connect(qApp, &QApplication::focusChanged, scrollBox_,
+            [box = scrollBox_](QWidget*, QWidget* now) { ScrollIntoView(*box, now); });
+}
+
+QRect TForm1::FrameOnScreen() const
+{
+    // The screen the window opens on; its free area, less panels and docks.
+    const QScreen* where = screen();
+    return led::FitFrameToArea(DesignedFrameGeometry, where ? where->availableGeometry() : QRect());
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (frameFit_ != FrameFit::NotShown) return;
     frameFit_ = FrameFit::Waiting;
+    // On a screen too small for the designed place, the window goes onto the screen before it
+    // is mapped; the frame, not known yet, is taken off once it is.
+    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) {
+        resize(outer.size());
+        led::MoveWindowWhereHonoured(this, outer.topLeft());
+    }
     // A window manager frames the window some time after it is shown: it reparents it and
     // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, Qt measures the
     // frame window it was put into. Either moves the client area, so the fitting waits for
     // the moves and resizes that follow; the frame may also be known at once.
     QTimer::singleShot(0, this, &TForm1::FitFrame);
-    // Without a window manager there is no frame to wait for: the client area is the outer
-    // size. A late frame must not make the window jump once the user works with it.
-    QTimer::singleShot(3000, this, [this] {
-        if (frameFit_ == FrameFit::Waiting) frameFit_ = FrameFit::Done;
-    });
+    // The frame can also become known with no move or resize after it (the window manager
+    // publishes it last), and a window manager busy with mapping the window may take the
+    // geometry asked for otherwise, so each tick of the wait looks again. Without a window
+    // manager there is no frame to wait for: the client area is the outer size. A late frame
+    // must not make the window jump once the user works with it. The wait is 3 s of a
+    // running event loop, counted in ticks: a start-up that holds the loop up (the
+    // accessibility bus being started, a loaded machine) does not use it up unseen.
+    auto* wait = new QTimer(this);
+    wait->setObjectName(QStringLiteral("FrameWait"));
+    wait->setInterval(FrameWaitTickMs);
+    connect(wait, &QTimer::timeout, this, &TForm1::FrameWaitTick);
+    wait->start();
+}
+
+void TForm1::FrameWaitTick()
+{
+    auto* wait = findChild<QTimer*>(QStringLiteral("FrameWait"), Qt::FindDirectChildrenOnly);
+    FitFrame();
+    if (frameFit_ == FrameFit::Placed && frameGeometry() != frameTarget_) PlaceFrame();
+    if (wait != nullptr && ++frameWaitTicks_ < FrameWaitTicks) return;
+    frameFit_ = FrameFit::Done;
+    if (wait != nullptr) wait->deleteLater();
 }
 
 void TForm1::moveEvent(QMoveEvent* event)
@@ -212,6 +289,9 @@ void TForm1::moveEvent(QMoveEvent* event)
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    scrollBox_->setGeometry(rect());
+    // The control with the focus stays in view as the window's size changes.
+    ScrollIntoView(*scrollBox_, focusWidget());
     FitFrame();
 }
 
@@ -220,11 +300,21 @@ void TForm1::FitFrame()
     if (frameFit_ != FrameFit::Waiting) return;
     // The designed size is the outer size: shrink the client area by the frame so that the
     // outer size matches, never below what Panel1 needs, and put the frame where designed.
+    // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
     const QSize frame = frameGeometry().size() - size();
     if (frame.width() <= 0 && frame.height() <= 0) return;
-    frameFit_ = FrameFit::Done;
-    resize((DesignedFrameGeometry.size() - frame).expandedTo(MinimumClientSize));
-    led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
+    frameFit_ = FrameFit::Placed;
+    frameTarget_ = FrameOnScreen();
+    PlaceFrame();
+}
+
+void TForm1::PlaceFrame()
+{
+    const QSize frame = frameGeometry().size() - size();
+    QSize client = frameTarget_.size() - frame;
+    if (frameTarget_ == DesignedFrameGeometry) client = client.expandedTo(MinimumClientSize);
+    resize(client);
+    led::MoveWindowWhereHonoured(this, frameTarget_.topLeft());
 }
 
 void TForm1::ConnectHandlers()

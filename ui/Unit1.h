@@ -37,6 +37,8 @@
 #include "toolkit/up_down.h"
 #include "ui_Unit1.h"
 
+class QScrollArea;
+
 namespace led {
 class DefaultButtonHandler;
 }
@@ -91,15 +93,24 @@ private:
     void NameControlsForScreenReaders();
     void ConnectHandlers();
     void FitFrame();
+    void PlaceFrame();
+    void FrameWaitTick();
+    void PutContentInScrollBox();
+    QRect FrameOnScreen() const;
 
     void StartRunningLight();
     void StopRunningLight();
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampGridDescription lampDescription_;
-    // The outer size is fitted once, as soon as a window manager has framed the window.
-    enum class FrameFit { NotShown, Waiting, Done };
+    // The outer size is fitted once, as soon as a window manager has framed the window, and
+    // put right again while the wait lasts where the window manager took it otherwise.
+    enum class FrameFit { NotShown, Waiting, Placed, Done };
     FrameFit frameFit_ = FrameFit::NotShown;
+    QRect frameTarget_;  // the outer geometry asked for once the frame was known
+    int frameWaitTicks_ = 0;
+    // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
+    QScrollArea* scrollBox_ = nullptr;
 };
 
 // The window's outer geometry as designed: left, top, width and height of the frame.

@@ -53,7 +53,54 @@ private slots:
     void closeKindClosesItsWindow();
     void otherKindsDoNotClose();
     void accessKeyClicks();
+    void defaultFrame_data();
+    void defaultFrame();
 };
+
+// How many pixels of the ring `inset` pixels inside the image's edge are black.
+int BlackInRing(const QImage& image, int inset)
+{
+    int black = 0;
+    const QRect ring = image.rect().adjusted(inset, inset, -inset, -inset);
+    for (int x = ring.left(); x <= ring.right(); ++x)
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            const bool onRing = x == ring.left() || x == ring.right() || y == ring.top() || y == ring.bottom();
+            black += onRing && (image.pixel(x, y) & 0xFFFFFFu) == 0;
+        }
+    return black;
+}
+
+// The default button has a black frame round its outside, the button drawn inside it with
+// the face it has as a plain button (not the style's tinted default face); other buttons
+// have no frame.
+void BitButtonTest::defaultFrame_data()
+{
+    QTest::addColumn<led::BitBtnKind>("kind");
+    QTest::addColumn<bool>("isDefault");
+    QTest::newRow("OK, default") << led::BitBtnKind::OK << true;
+    QTest::newRow("OK, not default") << led::BitBtnKind::OK << false;
+    QTest::newRow("All, default") << led::BitBtnKind::All << true;
+    QTest::newRow("Custom, not default") << led::BitBtnKind::Custom << false;
+}
+
+void BitButtonTest::defaultFrame()
+{
+    QFETCH(led::BitBtnKind, kind);
+    QFETCH(bool, isDefault);
+    led::BitBtn button, plain;
+    for (led::BitBtn* b : {&button, &plain}) {
+        b->setText(QStringLiteral("Bereinigen"));
+        b->setKind(kind);
+        b->resize(153, 25);
+    }
+    button.setDefault(isDefault);
+    const QImage image = button.grab().toImage();
+    const int ring = 2 * (image.width() + image.height()) - 4;
+    QCOMPARE(BlackInRing(image, 0), isDefault ? ring : 0);
+    QVERIFY(BlackInRing(image, 1) < 8);
+    // The face, left of the glyph: as on the plain button.
+    QCOMPARE(image.pixel(8, 12), plain.grab().toImage().pixel(8, 12));
+}
 
 void BitButtonTest::captions_data()
 {

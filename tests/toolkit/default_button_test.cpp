@@ -23,7 +23,42 @@ private slots:
     void enterKey_data();
     void enterKey();
     void destroyedFormLeavesNoFilter();
+    void markFollowsEnabled_data();
+    void markFollowsEnabled();
 };
+
+// The first enabled default button is the default push button, the others not, and the
+// mark moves as they are enabled and disabled.
+void DefaultButtonTest::markFollowsEnabled_data()
+{
+    QTest::addColumn<QStringList>("enabled");
+    QTest::addColumn<QString>("marked");
+    QTest::newRow("all three") << QStringList{"ok1", "ok2", "ok3"} << "ok1";
+    QTest::newRow("second and third") << QStringList{"ok2", "ok3"} << "ok2";
+    QTest::newRow("third") << QStringList{"ok3"} << "ok3";
+    QTest::newRow("first and third") << QStringList{"ok1", "ok3"} << "ok1";
+    QTest::newRow("none") << QStringList{} << "";
+}
+
+void DefaultButtonTest::markFollowsEnabled()
+{
+    QFETCH(QStringList, enabled);
+    QFETCH(QString, marked);
+    QWidget form;
+    QList<QAbstractButton*> defaults;
+    for (const char* name : {"ok1", "ok2", "ok3"}) {
+        auto* button = new led::BitBtn(&form);
+        button->setObjectName(QString::fromLatin1(name));
+        defaults << button;
+    }
+    auto* plain = new QPushButton(&form);
+    const led::DefaultButtonHandler handler(&form, defaults);
+    QCOMPARE(static_cast<QPushButton*>(defaults[0])->isDefault(), true);
+    for (QAbstractButton* button : defaults) button->setEnabled(enabled.contains(button->objectName()));
+    for (QAbstractButton* button : defaults)
+        QCOMPARE(static_cast<QPushButton*>(button)->isDefault(), button->objectName() == marked);
+    QVERIFY(!plain->isDefault());
+}
 
 void DefaultButtonTest::enterKey_data()
 {

@@ -29,6 +29,40 @@ private slots:
         QCOMPARE(led::PlatformHonoursWindowPosition(platform), honoured);
     }
 
+    // The designed frame 209, 194, 1441 x 532 on screens of many sizes and places.
+    void fitFrameToArea_data()
+    {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("fitted");
+        const QRect designed(209, 194, 1441, 532);
+        QTest::newRow("1920 x 1200 holds it") << QRect(0, 0, 1920, 1200) << designed;
+        QTest::newRow("exactly 1650 x 726 holds it") << QRect(0, 0, 1650, 726) << designed;
+        QTest::newRow("1920 x 1080 under a 30 px panel") << QRect(0, 30, 1920, 1050) << designed;
+        QTest::newRow("1649 wide: moved left by 1") << QRect(0, 0, 1649, 726) << QRect(208, 194, 1441, 532);
+        QTest::newRow("725 high: moved up by 1") << QRect(0, 0, 1650, 725) << QRect(209, 193, 1441, 532);
+        QTest::newRow("1280 x 1024: moved left") << QRect(0, 0, 1280, 1024) << QRect(0, 194, 1280, 532);
+        QTest::newRow("1441 wide: moved to the left edge") << QRect(0, 0, 1441, 900) << QRect(0, 194, 1441, 532);
+        QTest::newRow("1366 x 768: narrower, at the left edge") << QRect(0, 0, 1366, 768) << QRect(0, 194, 1366, 532);
+        QTest::newRow("1366 x 700: moved up") << QRect(0, 0, 1366, 700) << QRect(0, 168, 1366, 532);
+        QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << QRect(0, 194, 1024, 532);
+        QTest::newRow("800 x 480: lower too") << QRect(0, 0, 800, 480) << QRect(0, 0, 800, 480);
+        QTest::newRow("1366 x 768 under a 32 px top panel") << QRect(0, 32, 1366, 736) << QRect(0, 194, 1366, 532);
+        QTest::newRow("1024 x 600 under a 40 px top panel") << QRect(0, 40, 1024, 560) << QRect(0, 68, 1024, 532);
+        QTest::newRow("second screen right of a first") << QRect(1920, 0, 1280, 1024) << QRect(1920, 194, 1280, 532);
+        QTest::newRow("second screen below, large") << QRect(0, 1080, 1920, 1080) << QRect(209, 1080, 1441, 532);
+        QTest::newRow("screen left of the origin") << QRect(-1280, 0, 1280, 1024) << QRect(-1280, 194, 1280, 532);
+        QTest::newRow("no area known") << QRect() << designed;
+    }
+
+    void fitFrameToArea()
+    {
+        QFETCH(QRect, available);
+        QFETCH(QRect, fitted);
+        const QRect result = led::FitFrameToArea(QRect(209, 194, 1441, 532), available);
+        QCOMPARE(result, fitted);
+        if (!available.isEmpty()) QVERIFY(available.contains(result));
+    }
+
     // The test platform places windows, so the window goes where it was asked to, before
     // and after it is shown.
     void movesWhereHonoured()

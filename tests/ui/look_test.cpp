@@ -98,6 +98,18 @@ QString AccessibleText(QWidget* widget, QAccessible::Text which)
     return accessible ? accessible->text(which) : QStringLiteral("<no accessible interface>");
 }
 
+// Whether every pixel of the outermost ring of a widget's image is black: the frame by which
+// Windows marks the default button.
+bool HasDefaultFrame(const QImage& image)
+{
+    const auto black = [&](int x, int y) { return (image.pixel(x, y) & 0xFFFFFFu) == 0; };
+    for (int x = 0; x < image.width(); ++x)
+        if (!black(x, 0) || !black(x, image.height() - 1)) return false;
+    for (int y = 0; y < image.height(); ++y)
+        if (!black(0, y) || !black(image.width() - 1, y)) return false;
+    return true;
+}
+
 }  // namespace
 
 class LookTest : public QObject {
@@ -295,6 +307,48 @@ private slots:
         qInfo("%s: %d pixels changed, strongest change %.2f:1", qPrintable(control), changed, strongest);
         QVERIFY2(changed >= 8 && strongest >= 1.5,
                  qPrintable(QStringLiteral("%1 pixels changed, at most %2:1").arg(changed).arg(strongest)));
+    }
+
+    // The button Enter clicks, the open step of clean, generate and transfer, carries the
+    // black frame, and no other button; after the transfer none does.
+    void defaultFrameAlongTheRoad_data()
+    {
+        QTest::addColumn<QStringList>("road");
+        QTest::addColumn<QString>("framed");
+        QTest::newRow("start-up") << QStringList{} << "BitBtn1";
+        QTest::newRow("clean") << QStringList{"BitBtn1"} << "BitBtn2";
+        QTest::newRow("generate") << QStringList{"BitBtn1", "BitBtn2"} << "BitBtn4";
+        QTest::newRow("transfer") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4"} << "";
+        QTest::newRow("start") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5"} << "";
+        QTest::newRow("reset after start") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6"}
+                                           << "BitBtn1";
+        QTest::newRow("reset after clean") << QStringList{"BitBtn1", "BitBtn6"} << "BitBtn1";
+        QTest::newRow("clean of an empty text") << QStringList{"Button2", "BitBtn1"} << "BitBtn2";
+        QTest::newRow("Button2 after generate") << QStringList{"BitBtn1", "BitBtn2", "Button2"} << "BitBtn4";
+    }
+
+    void defaultFrameAlongTheRoad()
+    {
+        QFETCH(QStringList, road);
+        QFETCH(QString, framed);
+        // The "Achtung" box of an empty text is closed as soon as it opens.
+        WhenModalOpens(form.get(), [](QWidget* modal) { modal->close(); });
+        for (const QString& name : road) {
+            auto* button = form->findChild<QPushButton*>(name);
+            QVERIFY(button && button->isEnabled());
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
+        QStringList seen;
+        for (QPushButton* button : form->findChildren<QPushButton*>()) {
+            if (HasDefaultFrame(button->grab().toImage())) seen << button->objectName();
+            const bool isDefault = button->isDefault();
+            QCOMPARE(isDefault, button->objectName() == framed);
+            // Screen readers are told too.
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+            QVERIFY(accessible);
+            QCOMPARE(bool(accessible->state().defaultButton), isDefault);
+        }
+        QCOMPARE(seen, framed.isEmpty() ? QStringList{} : QStringList{framed});
     }
 
     // The message box of the empty input has a plain OK button, no icon on it.

@@ -10,12 +10,23 @@
 //       sample text: lamps lit in red where the row patterns hold "1", silver elsewhere.
 //       Prints the rows as seen ('1' red, '0' silver, '?' anything else) and exits 0 when
 //       they match.
+//   window_probe scrolled WIDTH HEIGHT
+//       the same for a client area of WIDTH x HEIGHT whose content scrolls: one "name x y"
+//       line for each step button with the content scrolled to its right and bottom ends,
+//       and, for each scroll bar the content needs, "HBar x y x2 y" or "VBar x y x2 y": the
+//       centre of its slider at the start and the far end of its groove
+//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y WIDTH HEIGHT
+//       reads the lamps of such a client area scrolled to its ends; lamps scrolled out of
+//       view show as '-' and are not compared
 //
 // The layout and the sample text come from the real window, created on Qt's offscreen
 // platform; the expected lamps from the text pipeline.
 
 #include <QApplication>
 #include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +57,59 @@ int Places(const TForm1& form)
     return 0;
 }
 
-int Lamps(const TForm1& form, const QString& path, int clientX, int clientY)
+QScrollArea* ScrollBox(const TForm1& form)
+{
+    return form.findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+}
+
+// Lays the window out for a client area of the given size, as shown, with its content
+// scrolled to the right and bottom ends; returns the part of the client area that shows it.
+QRect ScrollToEnds(TForm1& form, QSize client)
+{
+    form.show();
+    form.resize(client);
+    QCoreApplication::processEvents();
+    QScrollArea* box = ScrollBox(form);
+    for (QScrollBar* bar : {box->horizontalScrollBar(), box->verticalScrollBar()}) bar->setValue(bar->maximum());
+    const QWidget* view = box->viewport();
+    return QRect(view->mapTo(&form, QPoint(0, 0)), view->size());
+}
+
+// For a scroll bar in use: the centre of its slider at the bar's start and its far end.
+void PrintBar(QTextStream& out, const TForm1& form, const char* name, QScrollBar* bar)
+{
+    if (!bar->isVisible() || bar->maximum() <= bar->minimum()) return;
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = option.sliderValue = bar->minimum();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    option.subControls = QStyle::SC_All;
+    const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QPoint from = bar->mapTo(&form, slider.center());
+    const QPoint to = bar->mapTo(&form, bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - 1, slider.center().y())
+                                                                              : QPoint(slider.center().x(), bar->height() - 1));
+    out << name << ' ' << from.x() << ' ' << from.y() << ' ' << to.x() << ' ' << to.y() << '\n';
+}
+
+int Scrolled(TForm1& form, QSize client)
+{
+    ScrollToEnds(form, client);
+    QTextStream out(stdout);
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{form.BitBtn1, form.BitBtn2, form.BitBtn4}) {
+        const QPoint p = CentreInClient(form, widget);
+        out << widget->objectName() << ' ' << p.x() << ' ' << p.y() << '\n';
+    }
+    // The slider's place at the start does not depend on where the content stands.
+    PrintBar(out, form, "HBar", ScrollBox(form)->horizontalScrollBar());
+    PrintBar(out, form, "VBar", ScrollBox(form)->verticalScrollBar());
+    return 0;
+}
+
+int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, QRect inView = {})
 {
     const QImage shot(path);
     if (shot.isNull()) {
@@ -60,8 +123,13 @@ int Lamps(const TForm1& form, const QString& path, int clientX, int clientY)
     for (int r = 1; r <= led::LampGridWidget::Rows; ++r) {
         std::string seen;
         for (int c = 1; c <= led::LampGridWidget::Columns; ++c) {
-            const QPoint centre = grid + led::LampGridWidget::lampRectInGroupBox(r, c).center() + QPoint(clientX, clientY);
-            const QRgb pixel = shot.pixel(centre) & 0xFFFFFFu;
+            const QRect lamp = led::LampGridWidget::lampRectInGroupBox(r, c).translated(grid);
+            if (!inView.isNull() && !inView.contains(lamp)) {
+                seen += '-';
+                continue;
+            }
+            const QPoint centre = lamp.center() + QPoint(clientX, clientY);
+            const QRgb pixel = shot.valid(centre) ? shot.pixel(centre) & 0xFFFFFFu : 0;
             const char shown = pixel == (led::clRed & 0xFFFFFFu) ? '1' : pixel == (led::clSilver & 0xFFFFFFu) ? '0' : '?';
             const std::string& row = rows[r - 1];
             const char expected = c <= static_cast<int>(row.size()) && row[c - 1] == '1' ? '1' : '0';
@@ -89,6 +157,13 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("places") && argc == 2) return Places(form);
     if (command == QLatin1String("lamps") && argc == 5)
         return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: %s places | lamps SCREENSHOT CLIENT_X CLIENT_Y\n", argv[0]);
+    if (command == QLatin1String("scrolled") && argc == 4)
+        return Scrolled(form, QSize(std::atoi(argv[2]), std::atoi(argv[3])));
+    if (command == QLatin1String("lamps") && argc == 7) {
+        const QRect inView = ScrollToEnds(form, QSize(std::atoi(argv[5]), std::atoi(argv[6])));
+        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), inView);
+    }
+    std::fprintf(stderr, "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [WIDTH HEIGHT]\n",
+                 argv[0]);
     return 64;
 }
