@@ -49,6 +49,10 @@ def by_role_and_name(objects, role, name):
     return [o for o in objects if o.get_role_name() == role and (o.get_name() or "") == name]
 
 
+def children_names(obj):
+    return [obj.get_child_at_index(i).get_name() for i in range(obj.get_child_count())]
+
+
 def text_of(obj):
     return Atspi.Text.get_text(obj, 0, -1)
 
@@ -68,6 +72,9 @@ def check_tree(checks, app):
     found = {}
     for control, role, name, wanted_ifs, wanted_states, absent_states in CONTROLS:
         matches = by_role_and_name(objects, role, name)
+        if control == "Panel1":
+            # The scroll box around Panel1 is an unnamed panel too; Panel1 holds the group boxes.
+            matches = [m for m in matches if "35 DOT LED-Lauflicht Eingabe" in children_names(m)]
         if not checks.check(len(matches) == 1, f"{control}: one {role} named {name!r}", len(matches)):
             continue
         obj = found[control] = matches[0]
