@@ -56,16 +56,23 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
 
 void LampGridWidget::setLampColors(const LampColors& colors)
 {
-    QRect changed;
+    // The rows and columns of the changed lamps, whose squares are repainted together.
+    int top = 0;
+    int bottom = 0;
+    int left = Columns + 1;
+    int right = 0;
     for (int row = 1; row <= Rows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
             const QRgb color = colors.at(row, column);
             if (colors_.at(row, column) == color) continue;
             colors_.set(row, column, color);
-            changed |= lampRectInWidget(row, column);
+            if (top == 0) top = row;
+            bottom = row;
+            left = std::min(left, column);
+            right = std::max(right, column);
         }
     }
-    if (!changed.isNull()) update(changed);
+    if (top != 0) update(lampRectInWidget(top, left).united(lampRectInWidget(bottom, right)));
 }
 
 QSize LampGridWidget::sizeHint() const
@@ -198,7 +205,6 @@ LampGridWidget::LampImageKey LampGridWidget::lampImageKey(const QTransform& toDe
 
 const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const PictureKey& key) const
 {
-    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
     const bool remade = picture_.isNull() || key != pictureKey_;
     if (remade) {
         const qreal scale = key.scale64 / 64.0;
@@ -208,26 +214,69 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const P
                           QImage::Format_ARGB32_Premultiplied);
         picture_.fill(QColor(key.background));
         pictureKey_ = key;
+        placeLamps(toDevice);
     }
     uchar* const bits = picture_.bits();
     const qsizetype bytesPerLine = picture_.bytesPerLine();
+    std::size_t lamp = 0;
     for (int row = 1; row <= Rows; ++row) {
-        for (int column = 1; column <= Columns; ++column) {
+        for (int column = 1; column <= Columns; ++column, ++lamp) {
             const QRgb color = colors_.at(row, column);
             if (!remade && pictureColors_.at(row, column) == color) continue;
             pictureColors_.set(row, column, color);
-            const QRect box = lampRectInWidget(row, column);
-            const QImage& lamp = lampImage(lampImageKey(toDevice, box, color, key.background, key.scale64));
-            const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
-            const auto lineBytes = static_cast<std::size_t>(lamp.width()) * 4;
-            const qsizetype lampBytesPerLine = lamp.bytesPerLine();
-            const uchar* from = lamp.constBits();
-            uchar* to = bits + at.y() * bytesPerLine + at.x() * 4;
-            for (int y = lamp.height(); y > 0; --y, from += lampBytesPerLine, to += bytesPerLine)
+            const QImage& image = placedLampImage(color, pictureSpots_[lamp].phase);
+            const auto lineBytes = static_cast<std::size_t>(image.width()) * 4;
+            const qsizetype imageBytesPerLine = image.bytesPerLine();
+            const uchar* from = image.constBits();
+            uchar* to = bits + pictureSpots_[lamp].offset;
+            for (int y = image.height(); y > 0; --y, from += imageBytesPerLine, to += bytesPerLine)
                 std::memcpy(to, from, lineBytes);
         }
     }
     return picture_;
+}
+
+void LampGridWidget::placeLamps(const QTransform& toDevice) const
+{
+    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
+    pictureSpots_.clear();
+    pictureSpots_.reserve(LampColors::Count);
+    pictureSpotPhases_.clear();
+    pictureLampColors_.clear();
+    pictureLamps_.clear();
+    for (int row = 1; row <= Rows; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const QRect box = lampRectInWidget(row, column);
+            const LampImageKey key = lampImageKey(toDevice, box, 0, pictureKey_.background, pictureKey_.scale64);
+            const QPoint phase(static_cast<int>(key.phaseX64), static_cast<int>(key.phaseY64));
+            auto found = std::find(pictureSpotPhases_.begin(), pictureSpotPhases_.end(), phase);
+            if (found == pictureSpotPhases_.end()) found = pictureSpotPhases_.insert(found, phase);
+            const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
+            pictureSpots_.push_back({at.y() * picture_.bytesPerLine() + at.x() * 4,
+                                     static_cast<int>(found - pictureSpotPhases_.begin())});
+        }
+    }
+}
+
+const QImage& LampGridWidget::placedLampImage(QRgb color, int phase) const
+{
+    const auto phases = static_cast<std::ptrdiff_t>(pictureSpotPhases_.size());
+    const auto makeKey = [&] {
+        const QPoint p = pictureSpotPhases_[static_cast<std::size_t>(phase)];
+        return LampImageKey{color, pictureKey_.background, pictureKey_.scale64, static_cast<std::uint32_t>(p.x()),
+                            static_cast<std::uint32_t>(p.y())};
+    };
+    auto slot = std::find(pictureLampColors_.begin(), pictureLampColors_.end(), color);
+    if (slot == pictureLampColors_.end()) {
+        // A grid of many colours at once takes them from the store of all lamp images.
+        if (pictureLampColors_.size() >= PlacedColours) return lampImage(makeKey());
+        pictureLampColors_.push_back(color);
+        pictureLamps_.resize(pictureLamps_.size() + static_cast<std::size_t>(phases));
+        slot = pictureLampColors_.end() - 1;
+    }
+    QImage& image = pictureLamps_[static_cast<std::size_t>((slot - pictureLampColors_.begin()) * phases + phase)];
+    if (image.isNull()) image = lampImage(makeKey());
+    return image;
 }
 
 QRgb LampGridWidget::plainBackground() const

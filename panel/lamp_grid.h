@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <QHash>
 #include <QImage>
@@ -115,6 +116,11 @@ private:
                                      std::uint32_t scale64);
     // picture_ for this key, showing colors_.
     const QImage& updatedPicture(const QTransform& toDevice, const PictureKey& key) const;
+    // Where each lamp's image goes in a new picture_, and which of its phases it takes.
+    void placeLamps(const QTransform& toDevice) const;
+    // The image of a lamp in this colour at picture phase `phase`, kept with the picture so
+    // that a step finds it without hashing or mapping.
+    const QImage& placedLampImage(QRgb color, int phase) const;
     // The opaque colour that shows through the grid where it paints nothing: the parent's
     // background when the parent fills itself with a plain opaque colour; 0 otherwise.
     QRgb plainBackground() const;
@@ -131,6 +137,18 @@ private:
     mutable QImage picture_;
     mutable LampColors pictureColors_;
     mutable PictureKey pictureKey_;
+    // For picture_: each lamp's byte offset in it and phase, row by row; the phases in 1/64
+    // pixel; the colours met so far, at most PlacedColours, and for each colour its image at
+    // each phase, made when first needed.
+    struct LampSpot {
+        qsizetype offset;
+        int phase;
+    };
+    static constexpr std::size_t PlacedColours = 16;
+    mutable std::vector<LampSpot> pictureSpots_;
+    mutable std::vector<QPoint> pictureSpotPhases_;
+    mutable std::vector<QRgb> pictureLampColors_;
+    mutable std::vector<QImage> pictureLamps_;
     // The parent whose palette and style changes the grid watches.
     QPointer<QWidget> watchedParent_;
 };
