@@ -1,9 +1,11 @@
 // The real main window along the whole road from raw text to lamps, with texts of 1 KB to
 // 10 MB: each click, paste and keystroke is timed until the window has repainted, the whole
 // road from a paste to the painted lamps, transfers at several device pixel ratios, start-up
-// until the first painted window (beside a bare window with one label), and the peak memory
-// of a road per input character. A summary at the end gives the figures of the performance
-// targets, each as "first run / mean of the warm runs", with the ratio of 10 MB to 1 MB.
+// until the first painted window (beside a bare window with one label, and as a multiple of
+// it), the CPU the running light at 10 ms takes in the real window (beside the same light on
+// panel_bench's stand-in for its group box), and the peak memory of a road per input
+// character. A summary at the end gives the figures of the performance targets, each as
+// "first run / mean of the warm runs", with the ratio of 10 MB to 1 MB.
 //
 // "Until repainted": the action runs (a mouse click on the button through QTest, or a key
 // event carrying text sent to Memo1), then events are processed until every widget the
