@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
 
@@ -550,6 +551,8 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
     // The box's background changes while the window is shown, then a few steps of a running
     // light change lamps: what the window shows is what a fresh render of it shows, at the
     // screen's device pixel ratio (QT_SCALE_FACTOR sets another).
+    // A widget does not own the style it is given; this one outlives the window.
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
     QWidget window;
     window.resize(1401, 177);
     QPalette windowPalette = window.palette();
@@ -588,7 +591,7 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
         box->setAutoFillBackground(true);
         break;
     case ParentChange::NewStyle:
-        box->setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        box->setStyle(style.get());
         break;
     }
     QTest::qWait(20);
