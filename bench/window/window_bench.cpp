@@ -557,19 +557,20 @@ constexpr char RunningLightText[] = "LAUFLICHT 0123ABC!";
 constexpr int RunningLightClockTime = 10;
 constexpr double RunningLightRunMs = 5'000;
 
-// Runs the event loop for one run of the running light and reports the CPU time of the
-// whole process over it in per cent of one core, and the steps it showed.
+// Starts the running light, runs the event loop for one run and reports the CPU time of the
+// whole process over the run (the start left out) in per cent of one core, and the steps
+// it showed.
 void MeasureRunningLight(benchmark::State& state, const std::function<void()>& start,
                          const std::function<std::uint64_t()>& stop)
 {
     std::vector<double> cpu;
     double steps = 0;
     for (auto _ : state) {
+        start();
         QEventLoop loop;
         QTimer::singleShot(static_cast<int>(RunningLightRunMs), &loop, &QEventLoop::quit);
         const double cpuBefore = CpuSeconds();
         const Clock::time_point begin = Clock::now();
-        start();
         loop.exec();
         const double wallMs = MsSince(begin);
         const double cpuMs = (CpuSeconds() - cpuBefore) * 1000.0;
