@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include <QRgb>
+#include <QtGlobal>
 
 #include "panel/colors.h"
 
@@ -37,6 +38,7 @@ public:
 private:
     static constexpr std::size_t index(int row, int column)
     {
+        Q_ASSERT(contains(row, column));
         return static_cast<std::size_t>((row - 1) * Columns + (column - 1));
     }
 

@@ -6,9 +6,11 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
+#include <QShowEvent>
 #include <QRectF>
 #include <QTransform>
 
@@ -37,6 +39,7 @@ LampGridWidget::LampGridWidget(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     resize(sizeHint());
+    followBackground();
 }
 
 QRgb LampGridWidget::lampColor(int row, int column) const
@@ -53,16 +56,23 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
 
 void LampGridWidget::setLampColors(const LampColors& colors)
 {
-    QRect changed;
+    // The rows and columns of the changed lamps, whose squares are repainted together.
+    int top = 0;
+    int bottom = 0;
+    int left = Columns + 1;
+    int right = 0;
     for (int row = 1; row <= Rows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
             const QRgb color = colors.at(row, column);
             if (colors_.at(row, column) == color) continue;
             colors_.set(row, column, color);
-            changed |= lampRectInWidget(row, column);
+            if (top == 0) top = row;
+            bottom = row;
+            left = std::min(left, column);
+            right = std::max(right, column);
         }
     }
-    if (!changed.isNull()) update(changed);
+    if (top != 0) update(lampRectInWidget(top, left).united(lampRectInWidget(bottom, right)));
 }
 
 QSize LampGridWidget::sizeHint() const
@@ -77,6 +87,7 @@ QRect LampGridWidget::lampRectInGroupBox(int row, int column)
 
 QRect LampGridWidget::lampRectInWidget(int row, int column)
 {
+    Q_ASSERT(LampColors::contains(row, column));
     return {Pitch * (column - 1), Pitch * (row - 1), LampSize, LampSize};
 }
 
@@ -84,6 +95,11 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
 {
     const QRect dirty = event->rect().intersected(rect());
     if (dirty.isEmpty()) return;
+    // On a plain background the lamp images are drawn on it and opaque; the picture made of
+    // them is copied rather than blended, and its gaps and corners show the same colour the
+    // parent filled in. A parent that changed its fill without telling is caught up with here.
+    const QRgb background = plainBackground();
+    followBackground();
     // Only the lamps whose squares the dirty rectangle touches.
     const int firstColumn = dirty.left() / Pitch + 1;
     const int lastColumn = std::min(Columns, dirty.right() / Pitch + 1);
@@ -96,7 +112,7 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
     // only a few such fractions occur. A lamp image drawn once per colour, scale and fraction,
     // in device pixels, and copied to the whole device pixel gives the pixels that drawing the
     // circle there would (to within one step of blending rounding). Any other transform draws
-    // each circle.
+    // each circle, on the plain background where there is one.
     const QTransform toDevice = painter.deviceTransform();
     const qreal scale = toDevice.m11();
     const bool cacheable = toDevice.type() <= QTransform::TxScale && scale == toDevice.m22() && scale >= 1 &&
@@ -104,6 +120,8 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
                            toDevice.dx() * 64 == std::floor(toDevice.dx() * 64) &&
                            toDevice.dy() * 64 == std::floor(toDevice.dy() * 64);
     if (!cacheable) {
+        // One pixel beyond the widget on each side covers every device pixel of its clip.
+        if (background != 0) painter.fillRect(rect().adjusted(-1, -1, 1, 1), QColor(background));
         PrepareLampPainter(painter);
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = firstColumn; column <= lastColumn; ++column) {
@@ -120,16 +138,8 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
     const qreal wholeY = std::floor(toDevice.dy());
     const auto phaseX64 = static_cast<std::uint32_t>((toDevice.dx() - wholeX) * 64);
     const auto phaseY64 = static_cast<std::uint32_t>((toDevice.dy() - wholeY) * 64);
-    // On a plain background the lamp images are drawn on it and opaque; the picture made of
-    // them is copied rather than blended, and its gaps and corners show the same colour the
-    // parent filled in.
-    const QRgb background = plainBackground();
-    if (background != imagesBackground_) {
-        lampImages_.clear();
-        imagesBackground_ = background;
-    }
     if (background != 0) {
-        const QImage& picture = updatedPicture(toDevice, scale64, phaseX64, phaseY64, background);
+        const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64});
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture);
         return;
@@ -142,6 +152,41 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
             painter.drawImage(at, lampImage(lampImageKey(toDevice, box, colors_.at(row, column), 0, scale64)));
         }
     }
+}
+
+void LampGridWidget::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::PaletteChange || type == QEvent::StyleChange || type == QEvent::ParentChange)
+        followBackground();
+}
+
+void LampGridWidget::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    followBackground();
+}
+
+bool LampGridWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == watchedParent_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
+        followBackground();
+    return QWidget::eventFilter(watched, event);
+}
+
+void LampGridWidget::followBackground()
+{
+    QWidget* parent = parentWidget();
+    if (parent != watchedParent_) {
+        if (watchedParent_ != nullptr) watchedParent_->removeEventFilter(this);
+        watchedParent_ = parent;
+        if (parent != nullptr) parent->installEventFilter(this);
+    }
+    const bool opaque = plainBackground() != 0;
+    if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    update();
 }
 
 QPoint LampGridWidget::lampOrigin(const QTransform& toDevice, const QRect& box)
@@ -158,41 +203,80 @@ LampGridWidget::LampImageKey LampGridWidget::lampImageKey(const QTransform& toDe
             static_cast<std::uint32_t>((origin.y() - std::floor(origin.y())) * 64)};
 }
 
-const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, std::uint32_t scale64,
-                                             std::uint32_t phaseX64, std::uint32_t phaseY64, QRgb background) const
+const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const PictureKey& key) const
 {
-    const std::uint64_t key = (static_cast<std::uint64_t>(scale64) << 12) | (phaseX64 << 6) | phaseY64;
-    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
-    const bool remade = picture_.isNull() || key != pictureKey_ || background != pictureBackground_;
+    const bool remade = picture_.isNull() || key != pictureKey_;
     if (remade) {
-        const qreal scale = scale64 / 64.0;
+        const qreal scale = key.scale64 / 64.0;
         const QSize size = sizeHint();
-        picture_ = QImage(static_cast<int>(std::ceil(phaseX64 / 64.0 + size.width() * scale)),
-                          static_cast<int>(std::ceil(phaseY64 / 64.0 + size.height() * scale)),
+        picture_ = QImage(static_cast<int>(std::ceil(key.phaseX64 / 64.0 + size.width() * scale)),
+                          static_cast<int>(std::ceil(key.phaseY64 / 64.0 + size.height() * scale)),
                           QImage::Format_ARGB32_Premultiplied);
-        picture_.fill(QColor(background));
+        picture_.fill(QColor(key.background));
         pictureKey_ = key;
-        pictureBackground_ = background;
+        placeLamps(toDevice);
     }
     uchar* const bits = picture_.bits();
     const qsizetype bytesPerLine = picture_.bytesPerLine();
+    std::size_t lamp = 0;
     for (int row = 1; row <= Rows; ++row) {
-        for (int column = 1; column <= Columns; ++column) {
+        for (int column = 1; column <= Columns; ++column, ++lamp) {
             const QRgb color = colors_.at(row, column);
             if (!remade && pictureColors_.at(row, column) == color) continue;
             pictureColors_.set(row, column, color);
-            const QRect box = lampRectInWidget(row, column);
-            const QImage& lamp = lampImage(lampImageKey(toDevice, box, color, background, scale64));
-            const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
-            const auto lineBytes = static_cast<std::size_t>(lamp.width()) * 4;
-            const qsizetype lampBytesPerLine = lamp.bytesPerLine();
-            const uchar* from = lamp.constBits();
-            uchar* to = bits + at.y() * bytesPerLine + at.x() * 4;
-            for (int y = lamp.height(); y > 0; --y, from += lampBytesPerLine, to += bytesPerLine)
+            const QImage& image = placedLampImage(color, pictureSpots_[lamp].phase);
+            const auto lineBytes = static_cast<std::size_t>(image.width()) * 4;
+            const qsizetype imageBytesPerLine = image.bytesPerLine();
+            const uchar* from = image.constBits();
+            uchar* to = bits + pictureSpots_[lamp].offset;
+            for (int y = image.height(); y > 0; --y, from += imageBytesPerLine, to += bytesPerLine)
                 std::memcpy(to, from, lineBytes);
         }
     }
     return picture_;
+}
+
+void LampGridWidget::placeLamps(const QTransform& toDevice) const
+{
+    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
+    pictureSpots_.clear();
+    pictureSpots_.reserve(LampColors::Count);
+    pictureSpotPhases_.clear();
+    pictureLampColors_.clear();
+    pictureLamps_.clear();
+    for (int row = 1; row <= Rows; ++row) {
+        for (int column = 1; column <= Columns; ++column) {
+            const QRect box = lampRectInWidget(row, column);
+            const LampImageKey key = lampImageKey(toDevice, box, 0, pictureKey_.background, pictureKey_.scale64);
+            const QPoint phase(static_cast<int>(key.phaseX64), static_cast<int>(key.phaseY64));
+            auto found = std::find(pictureSpotPhases_.begin(), pictureSpotPhases_.end(), phase);
+            if (found == pictureSpotPhases_.end()) found = pictureSpotPhases_.insert(found, phase);
+            const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
+            pictureSpots_.push_back({at.y() * picture_.bytesPerLine() + at.x() * 4,
+                                     static_cast<int>(found - pictureSpotPhases_.begin())});
+        }
+    }
+}
+
+const QImage& LampGridWidget::placedLampImage(QRgb color, int phase) const
+{
+    const auto phases = static_cast<std::ptrdiff_t>(pictureSpotPhases_.size());
+    const auto makeKey = [&] {
+        const QPoint p = pictureSpotPhases_[static_cast<std::size_t>(phase)];
+        return LampImageKey{color, pictureKey_.background, pictureKey_.scale64, static_cast<std::uint32_t>(p.x()),
+                            static_cast<std::uint32_t>(p.y())};
+    };
+    auto slot = std::find(pictureLampColors_.begin(), pictureLampColors_.end(), color);
+    if (slot == pictureLampColors_.end()) {
+        // A grid of many colours at once takes them from the store of all lamp images.
+        if (pictureLampColors_.size() >= PlacedColours) return lampImage(makeKey());
+        pictureLampColors_.push_back(color);
+        pictureLamps_.resize(pictureLamps_.size() + static_cast<std::size_t>(phases));
+        slot = pictureLampColors_.end() - 1;
+    }
+    QImage& image = pictureLamps_[static_cast<std::size_t>((slot - pictureLampColors_.begin()) * phases + phase)];
+    if (image.isNull()) image = lampImage(makeKey());
+    return image;
 }
 
 QRgb LampGridWidget::plainBackground() const
@@ -206,10 +290,7 @@ QRgb LampGridWidget::plainBackground() const
 
 const QImage& LampGridWidget::lampImage(const LampImageKey& key) const
 {
-    const std::uint64_t packed = (static_cast<std::uint64_t>(key.scale64) << 44) |
-                                 (static_cast<std::uint64_t>(key.phaseX64) << 38) |
-                                 (static_cast<std::uint64_t>(key.phaseY64) << 32) | key.color;
-    auto found = lampImages_.constFind(packed);
+    auto found = lampImages_.constFind(key);
     if (found != lampImages_.constEnd()) return *found;
     // A grid showing many colours at once must not grow the store without bound.
     if (lampImages_.size() >= 1024) lampImages_.clear();
@@ -226,7 +307,7 @@ const QImage& LampGridWidget::lampImage(const LampImageKey& key) const
     PrepareLampPainter(painter);
     DrawLamp(painter, QRect(0, 0, LampSize, LampSize), key.color);
     painter.end();
-    return *lampImages_.insert(packed, image);
+    return *lampImages_.insert(key, image);
 }
 
 }  // namespace led

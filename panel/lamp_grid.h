@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include <QHash>
 #include <QImage>
+#include <QPointer>
 #include <QRect>
 #include <QRgb>
 #include <QSize>
@@ -12,7 +15,9 @@
 
 #include "panel/lamp_color_grid.h"
 
+class QEvent;
 class QPaintEvent;
+class QShowEvent;
 
 namespace led {
 
@@ -22,9 +27,12 @@ namespace led {
 // widget belongs at (Left, Top) of the group box that holds it and is sizeHint() large; then
 // the lamps sit where lampRectInGroupBox() says. Lamp addresses are 1-based, row 1 on top,
 // column 1 on the left. Only lamps whose colour changes are repainted. When the parent fills
-// itself with one opaque colour, the grid paints that colour in its gaps and corners itself,
-// so that a paint is one copy instead of a blend per lamp; the pixels are those the parent's
-// fill and the circles drawn on it give.
+// itself with one opaque colour, the grid paints that colour in its gaps and corners itself
+// and tells Qt that it paints its whole area, so that a paint is one copy instead of a blend
+// per lamp and nothing behind the grid is painted again; the pixels are those the parent's
+// fill and the circles drawn on it give. A palette or style change of the grid or its parent
+// repaints it on the new background; a parent that starts or stops filling itself sends no
+// event, and the grid's next paint notices and repaints it once more.
 class LampGridWidget : public QWidget {
     Q_OBJECT
 public:
@@ -61,13 +69,17 @@ public:
 
     // The 12 x 12 pixel square that holds lamp (row, column)'s circle, in the coordinates of
     // the group box that holds the widget: x from 13 * column + 5, y from 13 * (row - 1) + 26.
+    // Precondition: row 1..7, column 1..102.
     static QRect lampRectInGroupBox(int row, int column);
 
-    // The same square in the widget's own coordinates.
+    // The same square in the widget's own coordinates. Precondition: row 1..7, column 1..102.
     static QRect lampRectInWidget(int row, int column);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // What a lamp image depends on: the fill colour, the background it is drawn on (0 for
@@ -79,6 +91,20 @@ private:
         std::uint32_t scale64;
         std::uint32_t phaseX64;
         std::uint32_t phaseY64;
+        bool operator==(const LampImageKey&) const = default;
+        friend std::size_t qHash(const LampImageKey& key, std::size_t seed = 0)
+        {
+            return qHashMulti(seed, key.color, key.background, key.scale64, key.phaseX64, key.phaseY64);
+        }
+    };
+    // What the picture of the whole grid depends on: the background, the device pixels per
+    // pixel and where in its first device pixel the widget starts, the last three in 1/64 pixel.
+    struct PictureKey {
+        QRgb background = 0;
+        std::uint32_t scale64 = 0;
+        std::uint32_t phaseX64 = 0;
+        std::uint32_t phaseY64 = 0;
+        bool operator==(const PictureKey&) const = default;
     };
     // One lamp drawn in device pixels into an image filled with the background, or into a
     // transparent one, made once per key: copying it is much cheaper than drawing the circle
@@ -88,25 +114,43 @@ private:
     static QPoint lampOrigin(const QTransform& toDevice, const QRect& box);
     static LampImageKey lampImageKey(const QTransform& toDevice, const QRect& box, QRgb color, QRgb background,
                                      std::uint32_t scale64);
-    // picture_ for this scale, phase and background, showing colors_.
-    const QImage& updatedPicture(const QTransform& toDevice, std::uint32_t scale64, std::uint32_t phaseX64,
-                                 std::uint32_t phaseY64, QRgb background) const;
+    // picture_ for this key, showing colors_.
+    const QImage& updatedPicture(const QTransform& toDevice, const PictureKey& key) const;
+    // Where each lamp's image goes in a new picture_, and which of its phases it takes.
+    void placeLamps(const QTransform& toDevice) const;
+    // The image of a lamp in this colour at picture phase `phase`, kept with the picture so
+    // that a step finds it without hashing or mapping.
+    const QImage& placedLampImage(QRgb color, int phase) const;
     // The opaque colour that shows through the grid where it paints nothing: the parent's
     // background when the parent fills itself with a plain opaque colour; 0 otherwise.
     QRgb plainBackground() const;
+    // Tells Qt whether the grid paints its whole area, which it does on a plain background,
+    // and repaints it when that changes; watches the parent's palette and style.
+    void followBackground();
 
     LampColors colors_;
-    mutable QHash<std::uint64_t, QImage> lampImages_;
-    // The background the images in lampImages_ were drawn on.
-    mutable QRgb imagesBackground_ = 0;
+    mutable QHash<LampImageKey, QImage> lampImages_;
     // On a plain background: the whole grid in device pixels, gaps included, from the whole
     // device pixel before the widget's top-left corner; the lamps' images are copied into it
-    // as their colours change, so that a paint copies one image. pictureKey_ holds the scale,
-    // phase and background it was made for, pictureColors_ the colours it shows.
+    // as their colours change, so that a paint copies one image. pictureKey_ holds what it was
+    // made for, pictureColors_ the colours it shows.
     mutable QImage picture_;
     mutable LampColors pictureColors_;
-    mutable std::uint64_t pictureKey_ = 0;
-    mutable QRgb pictureBackground_ = 0;
+    mutable PictureKey pictureKey_;
+    // For picture_: each lamp's byte offset in it and phase, row by row; the phases in 1/64
+    // pixel; the colours met so far, at most PlacedColours, and for each colour its image at
+    // each phase, made when first needed.
+    struct LampSpot {
+        qsizetype offset;
+        int phase;
+    };
+    static constexpr std::size_t PlacedColours = 16;
+    mutable std::vector<LampSpot> pictureSpots_;
+    mutable std::vector<QPoint> pictureSpotPhases_;
+    mutable std::vector<QRgb> pictureLampColors_;
+    mutable std::vector<QImage> pictureLamps_;
+    // The parent whose palette and style changes the grid watches.
+    QPointer<QWidget> watchedParent_;
 };
 
 }  // namespace led

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QFontDatabase>
+#include <QHash>
 #include <QPalette>
 #include <QScreen>
 #include <QScrollArea>
@@ -35,6 +36,17 @@ std::uint8_t TestColumn = 0;
 
 namespace {
 
+// Whether a font family is installed, looked up once per family in the installed families:
+// QFontDatabase::hasFamily() runs a fontconfig substitution on every call, and the window
+// asks for its two fonts five times.
+bool FamilyInstalled(const QString& family)
+{
+    static QHash<QString, bool> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd()) return *found;
+    return *known.insert(family, QFontDatabase::families().contains(family, Qt::CaseInsensitive));
+}
+
 // The form names two fonts of its original platform. Where they are not installed we use
 // their metric twins on purpose: Liberation Mono matches Courier New cell for cell, and
 // Liberation Sans is the closest installed match for the window's 11-pixel sans serif
@@ -42,7 +54,7 @@ namespace {
 QFont DesignFont(const QString& family, int pixelSize, bool bold = false)
 {
     QString chosen = family;
-    if (!QFontDatabase::hasFamily(family)) {
+    if (!FamilyInstalled(family)) {
         if (family == QLatin1String("Courier New"))
             chosen = QStringLiteral("Liberation Mono");
         else if (family == QLatin1String("MS Sans Serif"))

@@ -1,9 +1,11 @@
 // The real main window along the whole road from raw text to lamps, with texts of 1 KB to
 // 10 MB: each click, paste and keystroke is timed until the window has repainted, the whole
 // road from a paste to the painted lamps, transfers at several device pixel ratios, start-up
-// until the first painted window (beside a bare window with one label), and the peak memory
-// of a road per input character. A summary at the end gives the figures of the performance
-// targets, each as "first run / mean of the warm runs", with the ratio of 10 MB to 1 MB.
+// until the first painted window (beside a bare window with one label, and as a multiple of
+// it), the CPU the running light at 10 ms takes in the real window (beside the same light on
+// panel_bench's stand-in for its group box), and the peak memory of a road per input
+// character. A summary at the end gives the figures of the performance targets, each as
+// "first run / mean of the warm runs", with the ratio of 10 MB to 1 MB.
 //
 // "Until repainted": the action runs (a mouse click on the button through QTest, or a key
 // event carrying text sent to Memo1), then events are processed until every widget the
@@ -24,7 +26,10 @@
 //
 // Runs on the offscreen platform unless another platform is chosen. A whole run takes some
 // minutes; e.g. `window_bench --benchmark_filter=/1MB/` runs one size.
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -40,14 +45,19 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QProcess>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include "child_modes.h"
 #include "conversion/input_cleaning.h"
 #include "conversion/row_patterns.h"
+#include "panel/colors.h"
 #include "panel/lamp_panel.h"
+#include "panel/running_light.h"
+#include "support/group_box2.h"
 #include "support/keys.h"
 #include "support/text_generators.h"
 #include "support/window_model.h"
@@ -491,10 +501,154 @@ void BM_FirstPaintBare(benchmark::State& state)
     RunChildForFigures(state, {QString::fromLatin1(windowbench::FirstPaintBareMode)});
 }
 
+// The window's first paint and the bare window's, each started as a fresh process, in turn,
+// so that both meet the same load; the medians and the window's as a multiple of the bare one.
+void BM_FirstPaintWindowAndBare(benchmark::State& state)
+{
+    constexpr int Pairs = 15;
+    std::vector<double> window;
+    std::vector<double> bare;
+    for (auto _ : state) {
+        for (int i = 0; i < Pairs; ++i) {
+            for (const bool isBare : {false, true}) {
+                QProcess child;
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QString::fromLatin1(isBare ? windowbench::FirstPaintBareMode : windowbench::FirstPaintMode)});
+                child.waitForFinished(120'000);
+                const auto f = ParseFigures(child.readAllStandardOutput());
+                if (!f.contains("since_main_ms")) {
+                    state.SkipWithError("the child reported nothing");
+                    return;
+                }
+                (isBare ? bare : window).push_back(f.at("since_main_ms"));
+            }
+        }
+        state.SetIterationTime(0.001);
+    }
+    std::sort(window.begin(), window.end());
+    std::sort(bare.begin(), bare.end());
+    const double windowMs = window[window.size() / 2];
+    const double bareMs = bare[bare.size() / 2];
+    state.counters["window_median_ms"] = windowMs;
+    state.counters["bare_median_ms"] = bareMs;
+    state.counters["ratio"] = windowMs / bareMs;
+    Figures& fig = g_figures[g_current];
+    for (const auto& [name, counter] : state.counters) fig.counters[name] = counter.value;
+}
+
 void BM_TransferAtScale(benchmark::State& state, double scale)
 {
     RunChildForFigures(state, {QString::fromLatin1(windowbench::TransferAtScaleMode)},
                        {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
+}
+
+// ---- Running light -----------------------------------------------------------------------
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The text whose running light both rows show: 17 rendered cells, as in panel_bench.
+constexpr char RunningLightText[] = "LAUFLICHT 0123ABC!";
+constexpr int RunningLightClockTime = 10;
+constexpr double RunningLightRunMs = 5'000;
+
+// Starts the running light, runs the event loop for one run and reports the CPU time of the
+// whole process over the run (the start left out) in per cent of one core, and the steps
+// it showed.
+void MeasureRunningLight(benchmark::State& state, const std::function<void()>& start,
+                         const std::function<std::uint64_t()>& stop)
+{
+    std::vector<double> cpu;
+    double steps = 0;
+    for (auto _ : state) {
+        start();
+        QEventLoop loop;
+        QTimer::singleShot(static_cast<int>(RunningLightRunMs), &loop, &QEventLoop::quit);
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point begin = Clock::now();
+        loop.exec();
+        const double wallMs = MsSince(begin);
+        const double cpuMs = (CpuSeconds() - cpuBefore) * 1000.0;
+        steps += static_cast<double>(stop());
+        state.SetIterationTime(wallMs / 1000.0);
+        cpu.push_back(100.0 * cpuMs / wallMs);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_pct_one_core_median"] = cpu[cpu.size() / 2];
+    state.counters["cpu_pct_one_core_min"] = cpu.front();
+    state.counters["cpu_pct_one_core_max"] = cpu.back();
+    state.counters["steps_per_run"] = steps / static_cast<double>(state.iterations());
+    Figures& fig = g_figures[g_current];
+    for (const auto& [name, counter] : state.counters) fig.counters[name] = counter.value;
+}
+
+// The running light at 10 ms in the real window, as a user starts it: the text cleaned,
+// generated and transferred by the buttons, then "Lauflicht starten" clicked; each step is
+// painted and the window's backing store flushed, description included.
+void BM_RunningLightInWindow(benchmark::State& state)
+{
+    g_road.reset();
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    Settle(form);
+    form.ScrollBar1->setValue(RunningLightClockTime);
+    form.Memo1->setText(std::string(RunningLightText));
+    if (ClickClean(form) < 0 || ClickGenerate(form) < 0) {
+        state.SkipWithError("the road failed");
+        return;
+    }
+    MeasureRunningLight(
+        state,
+        [&form] {
+            led::ResetLamps(*LampGrid);
+            ledtest::SetRoadButtons(form, ledtest::RoadStep::Generate);
+            Settle(form);
+            ClickTransfer(form);
+            QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        },
+        [&form] {
+            const std::uint64_t steps = form.RunningLight1->step();
+            form.RunningLight1->stop();
+            Settle(form);
+            return steps;
+        });
+}
+
+// The same running light on panel_bench's stand-in for the group box, a plain widget with the
+// grid in it, stepped as the window steps it but without the window around it and without
+// the description: the figure of panel_bench's run, in this run.
+void BM_RunningLightOnStandIn(benchmark::State& state)
+{
+    ledtest::GroupBox2 stage;
+    stage.box->show();
+    if (!QTest::qWaitForWindowExposed(stage.box.get())) {
+        state.SkipWithError("window not exposed");
+        return;
+    }
+    const led::RowPatterns rows = led::BuildRowPatterns(std::string(RunningLightText));
+    led::RunningLight light;
+    light.setPattern(&rows);
+    led::LampColors frame;
+    QObject::connect(&light, &led::RunningLight::stepDue, [&](quint64 step) {
+        led::RunningLightFrame(rows, step, led::clRed, frame);
+        stage.grid->setLampColors(frame);
+    });
+    MeasureRunningLight(
+        state, [&] { light.start(RunningLightClockTime); },
+        [&] {
+            const std::uint64_t steps = light.step();
+            light.stop();
+            return steps;
+        });
 }
 
 // ---- Peak memory -------------------------------------------------------------------------
@@ -561,6 +715,9 @@ benchmark::internal::Benchmark* Register(const std::string& name, Fn fn, int ite
 
 void RegisterAll()
 {
+    Register("running_light/10ms/window", BM_RunningLightInWindow, 3);
+    Register("running_light/10ms/group_box_stand_in", BM_RunningLightOnStandIn, 3);
+    Register("startup/first_paint_window_and_bare", BM_FirstPaintWindowAndBare, 1);
     Register("startup/first_paint_in_process", BM_FirstPaintInProcess, 5);
     Register("startup/first_paint_process", BM_FirstPaintProcess, 5);
     Register("startup/first_paint_bare_window", BM_FirstPaintBare, 5);
@@ -657,6 +814,19 @@ std::string Counter(const std::string& name, const std::string& counter, const c
     return buffer;
 }
 
+// One counter of a benchmark as a multiple of the same counter of another, "-" when missing.
+std::string CounterRatio(const std::string& name, const std::string& reference, const std::string& counter)
+{
+    const Figures* f = Find(name);
+    const Figures* r = Find(reference);
+    if (f == nullptr || r == nullptr || !f->counters.contains(counter) || !r->counters.contains(counter)) return "-";
+    const double y = r->counters.at(counter);
+    if (y <= 0) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2fx", f->counters.at(counter) / y);
+    return buffer;
+}
+
 // The road of a text minus the road of a 1 KB text of the same kind, first / warm.
 std::string LongerThanShort(const std::string& name, const std::string& shortName)
 {
@@ -722,9 +892,24 @@ void PrintSummary()
                     Counter(name, "rise_generate1").c_str(), Counter(name, "rise_transfer1").c_str());
     }
     if (Find("startup/first_paint_process") != nullptr || Find("startup/first_paint_bare_window") != nullptr)
-        std::printf("first paint since main(): window %s ms, bare window with one label %s ms\n",
+        std::printf("first paint since main(): window %s ms, bare window with one label %s ms, ratio %s\n",
                     Counter("startup/first_paint_process", "since_main_ms").c_str(),
-                    Counter("startup/first_paint_bare_window", "since_main_ms").c_str());
+                    Counter("startup/first_paint_bare_window", "since_main_ms").c_str(),
+                    CounterRatio("startup/first_paint_process", "startup/first_paint_bare_window", "since_main_ms")
+                        .c_str());
+    if (Find("startup/first_paint_window_and_bare") != nullptr)
+        std::printf("first paint in turn, medians: window %s ms, bare window %s ms, ratio %sx\n",
+                    Counter("startup/first_paint_window_and_bare", "window_median_ms").c_str(),
+                    Counter("startup/first_paint_window_and_bare", "bare_median_ms").c_str(),
+                    Counter("startup/first_paint_window_and_bare", "ratio", "%.2f").c_str());
+    for (const char* where : {"window", "group_box_stand_in"}) {
+        const std::string name = std::string("running_light/10ms/") + where;
+        if (Find(name) != nullptr)
+            std::printf("running light 10 ms %-19s CPU %% of one core: median %s (min %s, max %s), %s steps a run\n",
+                        where, Counter(name, "cpu_pct_one_core_median", "%.2f").c_str(),
+                        Counter(name, "cpu_pct_one_core_min", "%.2f").c_str(),
+                        Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(), Counter(name, "steps_per_run", "%.0f").c_str());
+    }
     std::fflush(stdout);
 }
 

@@ -1,22 +1,30 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QLinearGradient>
 #include <QList>
 #include <QObject>
 #include <QPainter>
 #include <QPen>
 #include <QPaintEvent>
+#include <QPalette>
 #include <QRegion>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
+#include "conversion/row_patterns.h"
 #include "panel/lamp_color_grid.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/running_light.h"
 #include "support/group_box2.h"
 
 using led::LampColors;
@@ -66,6 +74,31 @@ enum class Change { OneLamp, SameColour, Transfer, OneColumn, Reset };
 // What the grid's parent shows behind it.
 enum class Backdrop { SkyBlue, SkyBlueThenYellow, Gradient, NoFill };
 
+// How the grid's parent changes its background while it is shown.
+enum class ParentChange { PaletteToYellow, PaletteToGradient, StopsFilling, StopsAndStartsFilling, NewStyle };
+
+// A running light's frames: each step moves a text of lit and dark columns by one column,
+// so that lamps change all over the grid.
+LampColors RunningFrame(std::uint64_t step)
+{
+    led::RowPatterns patterns;
+    for (int row = 0; row < LampColors::Rows; ++row)
+        for (int column = 0; column < 60; ++column)
+            patterns[static_cast<std::size_t>(row)] += (row * 5 + column * 3) % 7 < 3 ? '1' : '0';
+    return led::RunningLightFrame(patterns, step, led::clRed);
+}
+
+// The window's pixels as they stand in its backing store, painted piece by piece as the
+// changes came, rather than rendered afresh. The offscreen platform hands out the window's
+// width and height in device pixels from its top-left corner, all of it at a ratio of 1.
+QImage ShownPixels(QWidget& window)
+{
+    return window.screen()
+        ->grabWindow(window.winId(), 0, 0, window.width(), window.height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
 // The lamps drawn directly, each a 1-pixel black pen on its 12 x 12 square less half a pixel
 // on each side, onto a copy of the given background.
 QImage DrawnLamps(const QImage& background, const LampColors& colors)
@@ -112,6 +145,7 @@ int WorstDifference(const QImage& image, const QImage& drawn, const QWidget& gri
 
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Backdrop)
+Q_DECLARE_METATYPE(ParentChange)
 
 class LampGridTest : public QObject {
     Q_OBJECT
@@ -129,6 +163,10 @@ private slots:
     void repaintsOnlyWhatChanged();
     void sameAsDrawnOnEachBackground_data();
     void sameAsDrawnOnEachBackground();
+    void runningLightStepRepaintsNothingBehindTheGrid_data();
+    void runningLightStepRepaintsNothingBehindTheGrid();
+    void followsTheParentsBackgroundWhileShown_data();
+    void followsTheParentsBackgroundWhileShown();
 };
 
 void LampGridTest::lampCircleGeometry_data()
@@ -448,6 +486,138 @@ void LampGridTest::sameAsDrawnOnEachBackground()
     const int allowed = backdrop == Backdrop::Gradient || backdrop == Backdrop::NoFill ? 2 : 0;
     QVERIFY2(worst <= allowed,
              qPrintable(QStringLiteral("device pixel %1,%2 differs by %3").arg(where.x()).arg(where.y()).arg(worst)));
+}
+
+void LampGridTest::runningLightStepRepaintsNothingBehindTheGrid_data()
+{
+    QTest::addColumn<bool>("groupBox");
+    QTest::addColumn<bool>("yellowFirst");
+    QTest::newRow("plain parent") << false << false;
+    QTest::newRow("group box") << true << false;
+    QTest::newRow("plain parent turned yellow") << false << true;
+    QTest::newRow("group box turned yellow") << true << true;
+}
+
+void LampGridTest::runningLightStepRepaintsNothingBehindTheGrid()
+{
+    QFETCH(bool, groupBox);
+    QFETCH(bool, yellowFirst);
+    // The grid paints its whole area on a plain background, so a step repaints the grid
+    // alone: neither the box that holds it nor the window around it.
+    QWidget window;
+    window.resize(1400, 180);
+    QWidget* box = groupBox ? new QGroupBox(QStringLiteral("Lauflicht"), &window) : new QWidget(&window);
+    box->setGeometry(16, 16, 1369, 145);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    LampGridWidget* grid = led::CreateLampGrid(box);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (yellowFirst) {
+        palette.setColor(QPalette::Window, QColor(led::clYellow));
+        box->setPalette(palette);
+    }
+    grid->setLampColors(RunningFrame(1));
+    QTest::qWait(20);
+    PaintRecorder behind;
+    PaintRecorder lamps;
+    window.installEventFilter(&behind);
+    box->installEventFilter(&behind);
+    grid->installEventFilter(&lamps);
+    for (std::uint64_t step = 2; step <= 6; ++step) {
+        grid->setLampColors(RunningFrame(step));
+        QTRY_COMPARE(lamps.regions.size(), int(step - 1));
+    }
+    QTest::qWait(20);
+    QCOMPARE(behind.regions.size(), 0);
+    QCOMPARE(lamps.regions.size(), 5);
+}
+
+void LampGridTest::followsTheParentsBackgroundWhileShown_data()
+{
+    QTest::addColumn<ParentChange>("change");
+    QTest::newRow("palette to yellow") << ParentChange::PaletteToYellow;
+    QTest::newRow("palette to a gradient") << ParentChange::PaletteToGradient;
+    QTest::newRow("stops filling") << ParentChange::StopsFilling;
+    QTest::newRow("stops and starts filling") << ParentChange::StopsAndStartsFilling;
+    QTest::newRow("new style") << ParentChange::NewStyle;
+}
+
+void LampGridTest::followsTheParentsBackgroundWhileShown()
+{
+    QFETCH(ParentChange, change);
+    // The box's background changes while the window is shown, then a few steps of a running
+    // light change lamps: what the window shows is what a fresh render of it shows, at the
+    // screen's device pixel ratio (QT_SCALE_FACTOR sets another).
+    // A widget does not own the style it is given; this one outlives the window.
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Fusion")));
+    QWidget window;
+    window.resize(1401, 177);
+    QPalette windowPalette = window.palette();
+    windowPalette.setColor(QPalette::Window, QColor(led::clWhite));
+    window.setPalette(windowPalette);
+    auto* box = new QWidget(&window);
+    box->setGeometry(16, 16, 1369, 145);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+    LampGridWidget* grid = led::CreateLampGrid(box);
+    grid->setLampColors(RunningFrame(1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    switch (change) {
+    case ParentChange::PaletteToYellow:
+        palette.setColor(QPalette::Window, QColor(led::clYellow));
+        box->setPalette(palette);
+        break;
+    case ParentChange::PaletteToGradient: {
+        QLinearGradient gradient(0, 0, 1369, 145);
+        gradient.setColorAt(0, Qt::white);
+        gradient.setColorAt(1, Qt::darkGreen);
+        palette.setBrush(QPalette::Window, gradient);
+        box->setPalette(palette);
+        break;
+    }
+    case ParentChange::StopsFilling:
+        box->setAutoFillBackground(false);
+        break;
+    case ParentChange::StopsAndStartsFilling:
+        box->setAutoFillBackground(false);
+        QTest::qWait(20);
+        box->setAutoFillBackground(true);
+        break;
+    case ParentChange::NewStyle:
+        box->setStyle(style.get());
+        break;
+    }
+    QTest::qWait(20);
+    for (std::uint64_t step = 2; step <= 4; ++step) {
+        grid->setLampColors(RunningFrame(step));
+        QTest::qWait(20);
+    }
+    const QImage shown = ShownPixels(window);
+    const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
+    // A gradient is filled span by span, so a fill in pieces may round a channel apart.
+    const int allowed = change == ParentChange::PaletteToGradient ? 2 : 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb a = shown.pixel(x, y);
+            const QRgb b = rendered.pixel(x, y);
+            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                    std::abs(qBlue(a) - qBlue(b))});
+            if (d > allowed)
+                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3, a fresh render shows %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(a, 8, 16)
+                                     .arg(b, 8, 16)));
+        }
+    }
 }
 
 QTEST_MAIN(LampGridTest)
