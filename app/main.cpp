@@ -12,7 +12,11 @@ int main(int argc, char* argv[])
 {
     const std::unique_ptr<QApplication> app(led::CreateApplicationOrExit(argc, argv));
     QApplication::setApplicationName(QStringLiteral("led-matrix"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/led-matrix.png")));
+    // The SVG where Qt's SVG icon engine is installed, sharp at every size a desktop asks
+    // for; without the engine the 64-pixel PNG beside it.
+    QIcon icon(QStringLiteral(":/led-matrix.svg"));
+    icon.addFile(QStringLiteral(":/led-matrix.png"));
+    QApplication::setWindowIcon(icon);
     // Lets a Wayland compositor find the desktop entry, and with it the icon and the name.
     QGuiApplication::setDesktopFileName(QStringLiteral(LED_APP_ID));
     led::InstallGermanQtStrings(*app);
