@@ -16,6 +16,7 @@
 
 #include "conversion/character_classes.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/read_only_accessible_text.h"
 #include "toolkit/text_layout_limits.h"
 
 namespace led {
@@ -160,7 +161,7 @@ QString AccessibleCharacters(std::string_view bytes)
 // What a screen reader learns of a text view: like a read-only memo, a multi-line text whose
 // value is the whole text, with the text interface over it: character k is byte k of the
 // text, and lines are the shown lines, each with the line break that ends it.
-class TextViewAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class TextViewAccessible : public QAccessibleWidget, public ReadOnlyAccessibleText {
 public:
     explicit TextViewAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::EditableText) {}
 
@@ -221,24 +222,6 @@ public:
         if (boundary != QAccessible::LineBoundary)
             return QAccessibleTextInterface::textAfterOffset(offset, boundary, startOffset, endOffset);
         return lineText(lineOf(offset) + 1, startOffset, endOffset);
-    }
-
-    // Read-only and without a cursor: the cursor stays at the start, nothing is selected.
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
     }
 
 private:

@@ -8,6 +8,8 @@
 #include <QStyle>
 #include <QStyleOption>
 
+#include "toolkit/read_only_accessible_text.h"
+
 namespace led {
 namespace {
 
@@ -19,7 +21,7 @@ constexpr int RepeatIntervalMs = 80;
 // value clicks the arrows, so the program hears of it as of a click.
 class UpDownAccessible : public QAccessibleWidget,
                          public QAccessibleValueInterface,
-                         public QAccessibleTextInterface {
+                         public ReadOnlyAccessibleText {
 public:
     explicit UpDownAccessible(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
 
@@ -78,22 +80,6 @@ public:
         return upDown()->valueText().mid(startOffset, endOffset - startOffset);
     }
     int characterCount() const override { return int(upDown()->valueText().size()); }
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override
-    {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
 };
 
 QAccessibleInterface* UpDownAccessibleFactory(const QString& className, QObject* object)
