@@ -44,7 +44,7 @@ public:
 
     // What a paste needs of memory for each character it inserts, beyond the fetched text:
     // the document's text, its paragraphs and their kept layouts, measured with some room.
-    static constexpr std::uint64_t PasteBytesPerCharacter = 120;
+    static constexpr std::uint64_t PasteBytesPerCharacter = 96;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

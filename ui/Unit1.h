@@ -99,6 +99,8 @@ private:
     void StartRunningLight();
     void StopRunningLight();
     void DescribeRunningLightStep(quint64 step);
+    // The clean itself, once the memory for it is known to be there.
+    void CleanMemo1();
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampColors runningLightFrame_;

@@ -39,7 +39,7 @@ int Places(const TForm1& form)
 {
     QTextStream out(stdout);
     for (const QWidget* widget : std::initializer_list<const QWidget*>{
-             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3}) {
+             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3, form.BitBtn6, form.BitBtn2}) {
         const QPoint p = CentreInClient(form, widget);
         out << widget->objectName() << ' ' << p.x() << ' ' << p.y() << '\n';
     }
