@@ -471,6 +471,28 @@ generate_beyond_memory_limit() {
     road_after_memory_box "$work/sample.txt"
 }
 
+# A text of many scripts (the ones that need shaping among them, none of which an installed
+# font may shape) pasted, cleaned, generated and transferred: nothing on stderr.
+road_with_many_scripts() {
+    start_app || return
+    focus_window
+    /usr/bin/python3 -c "
+import sys
+text = ''.join(chr(c) for b in range(0x370, 0x1800, 0x80) for c in range(b + 5, b + 12))
+sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scripts.txt"
+    xclip -selection clipboard -i "$work/scripts.txt" >/dev/null 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.3
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    click_at BitBtn1
+    xdotool key Return Return
+    sleep 1
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
 run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
 run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
 run_case "middle click without a selection"               none    paste_without_owner middle-click
@@ -493,6 +515,7 @@ done
 run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_memory_limit 60
 run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
 run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
+run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
 if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi
