@@ -493,6 +493,21 @@ sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scri
     [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
 }
 
+# Ctrl+Y redoes in Memo1 as Ctrl+Shift+Z does; X11's key scheme has only the latter.
+redo_keys() {
+    local keys="$1"
+    start_app || return
+    focus_window
+    click_at Memo1
+    xdotool key ctrl+a
+    xdotool type --delay 20 'Lauf'
+    xdotool key ctrl+z "$keys"
+    local text; text="$(memo1_text)"
+    [ "$text" = "Lauf" ] || fail "Memo1 holds '${text:0:40}', expected 'Lauf'"
+    xdotool key alt+c
+    expect_exit 0
+}
+
 run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
 run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
 run_case "middle click without a selection"               none    paste_without_owner middle-click
@@ -516,6 +531,8 @@ run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_mem
 run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
 run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
 run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
+run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
+run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z
 if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi
