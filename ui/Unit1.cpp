@@ -286,8 +286,9 @@ private:
 
 void TForm1::BitBtn1Click()
 {
-    // A text too large for the memory there is changes nothing: no button, no text.
-    const qsizetype characters = Memo1->document()->characterCount();
+    // A text too large for the memory there is changes nothing: no button, no text. An
+    // empty one needs none and gets its own box. (The count includes the final break.)
+    const qsizetype characters = Memo1->document()->characterCount() - 1;
     if (!led::MemoryAvailableFor(std::uint64_t(characters) * CleanBytesPerCharacter)) {
         led::ShowOutOfMemoryBox(this);
         return;
