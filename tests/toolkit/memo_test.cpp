@@ -739,7 +739,7 @@ void MemoTest::pasteBeyondTheMemory()
         QCOMPARE(memo.text(), "a" + std::string(characters, 'x') + "c");
         return;
     }
-    QCOMPARE(box, QStringLiteral("Achtung|Der Text ist zu gro\u00DF f\u00FCr den verf\u00FCgbaren Arbeitsspeicher!"));
+    QCOMPARE(box, QString::fromUtf8(led::OutOfMemoryTitle) + '|' + QString::fromUtf8(led::OutOfMemoryText));
     QCOMPARE(memo.text(), std::string("abc"));
     QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("b"));
     QVERIFY(!memo.document()->isUndoAvailable());

@@ -16,7 +16,8 @@
 
 namespace {
 
-const QString OutOfMemory = QStringLiteral("Achtung|Der Text ist zu gro\u00DF f\u00FCr den verf\u00FCgbaren Arbeitsspeicher!");
+const QString OutOfMemory =
+    QStringLiteral("Achtung|Der Text ist zu gro\u00DF f\u00FCr den verf\u00FCgbaren Arbeitsspeicher!");
 
 }  // namespace
 
