@@ -2,7 +2,8 @@
 // message filter installed: Qt prints nothing at all.
 #include <QAbstractButton>
 #include <QApplication>
-#include <QMimeData>
+#include <QClipboard>
+#include <QTextDocument>
 #include <QTest>
 
 #include <memory>
@@ -19,10 +20,6 @@ void Record(QtMsgType, const QMessageLogContext&, const QString& message)
 {
     g_messages.append(message);
 }
-
-struct PastingMemo : led::Memo {
-    using led::Memo::insertFromMimeData;
-};
 
 // A few characters of each block from Latin to Khmer and N'Ko (the scripts that need
 // shaping among them), plus Arabic, Greek, CJK and an emoji.
@@ -53,10 +50,10 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         g_messages.clear();
-        QMimeData data;
-        data.setText(ManyScripts());
+        QGuiApplication::clipboard()->setText(ManyScripts());
         form->Memo1->selectAll();
-        static_cast<PastingMemo*>(static_cast<led::Memo*>(form->Memo1))->insertFromMimeData(&data);
+        form->Memo1->paste();
+        QCOMPARE(form->Memo1->document()->characterCount(), ManyScripts().size() + 1);
         for (QAbstractButton* step : {form->BitBtn1, form->BitBtn2, form->BitBtn4}) {
             step->click();
             form->repaint();
