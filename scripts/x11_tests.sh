@@ -403,21 +403,34 @@ expect_memory_box() {
 road_after_memory_box() {
     local sample="$1" allowed="${2:-}"
     click_at BitBtn6
-    xclip -selection clipboard -i "$sample" >/dev/null 2>&1 &
-    helper_pids+=("$!")
-    holds_sample() { timeout 5 xclip -o -selection clipboard | cmp -s - "$sample"; }
-    wait_for 10 holds_sample || { fail "xclip does not offer the sample text"; return; }
-    click_at Memo1
-    xdotool key ctrl+a ctrl+v
+    paste_sample() {
+        xclip -selection clipboard -i "$sample" >/dev/null 2>&1 &
+        helper_pids+=("$!")
+        holds_sample() { timeout 5 xclip -o -selection clipboard | cmp -s - "$sample"; }
+        wait_for 10 holds_sample || return 1
+        click_at Memo1
+        xdotool key ctrl+a ctrl+v
+        memo1_text | cmp -s - "$sample"
+    }
+    # After a transfer that Qt broke off for lack of memory, Qt's X11 clipboard can read the
+    # rest of it as the next owner's formats: that first paste gets nothing, the next works.
+    if ! paste_sample; then
+        log "the first paste after the broken transfer got nothing; pasting again"
+        paste_sample || { fail "Memo1 does not take the sample text"; return; }
+    fi
     click_at BitBtn1
     xdotool key Return Return
     local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
     shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" >"$work/lamps.txt" 2>&1; }
-    wait_for 15 shot || { fail "the lamps do not show the sample text; seen:"; sed 's/^/    /' "$work/lamps.txt"; }
+    if ! wait_for 15 shot; then
+        fail "the lamps do not show the sample text$(box_open && echo ', a box is open'); seen:"
+        sed 's/^/    /' "$work/lamps.txt"
+        log "VmSize $(awk '/^VmSize/ {print $2}' "/proc/$app_pid/status") kB; stderr: $(head -c 300 "$work/app.err")"
+    fi
     focus_window
     xdotool key alt+c
     expect_exit 0
-    if grep -v -x -e "${allowed:-^$}" "$work/app.err" >"$work/unexpected.err"; then
+    if grep -v -x -E -e "${allowed:-^$}" "$work/app.err" >"$work/unexpected.err"; then
         fail "stderr:"; sed 's/^/    /' "$work/unexpected.err" | head -5
     fi
 }
@@ -432,13 +445,17 @@ paste_beyond_memory_limit() {
     memo1_text >"$work/before.txt"
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
     xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
-    helper_pids+=("$!")
+    local copier=$!
+    helper_pids+=("$copier")
     sleep 0.5
     click_at Memo1
     xdotool key ctrl+a ctrl+v
     expect_memory_box "$work/before.txt" || return
-    # Where the transfer itself runs out of memory, Qt's clipboard says so: a real error.
-    road_after_memory_box "$work/before.txt" 'qt.qpa.clipboard: QXcbClipboard: buffer overflow'
+    # The copier may still be sending the rest of a transfer that Qt broke off.
+    kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
+    # Where the transfer itself runs out of memory, Qt's X11 clipboard says so ("buffer
+    # overflow", then bad atoms from the broken transfer): real errors, the only ones allowed.
+    road_after_memory_box "$work/before.txt" 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
 }
 
 # A 4 MB text pasted and cleaned under a limit that allows both; then the limit is lowered
