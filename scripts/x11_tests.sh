@@ -398,34 +398,23 @@ expect_memory_box() {
     cmp -s "$before_file" "$work/after.txt" || { fail "Memo1 changed ($(wc -c <"$work/after.txt") bytes)"; return 1; }
 }
 
-# Then the road with the sample text: "Wiederholen", the sample text pasted, clean, generate,
-# transfer by Enter, the lamps on the screen; an empty stderr at the end.
+# Then the road from the start with a short text typed into Memo1 (no clipboard: after a transfer that Qt
+# broke off for lack of memory, its X11 clipboard can hand the rest of that transfer to the
+# next paste): clean by a click, generate and transfer by Enter, the lamps on the screen; at
+# the end stderr holds nothing but the lines allowed.
 road_after_memory_box() {
-    local sample="$1" allowed="${2:-}"
-    click_at BitBtn6
-    paste_sample() {
-        xclip -selection clipboard -i "$sample" >/dev/null 2>&1 &
-        helper_pids+=("$!")
-        holds_sample() { timeout 5 xclip -o -selection clipboard | cmp -s - "$sample"; }
-        wait_for 10 holds_sample || return 1
-        click_at Memo1
-        xdotool key ctrl+a ctrl+v
-        memo1_text | cmp -s - "$sample"
-    }
-    # After a transfer that Qt broke off for lack of memory, Qt's X11 clipboard can read the
-    # rest of it as the next owner's formats: that first paste gets nothing, the next works.
-    if ! paste_sample; then
-        log "the first paste after the broken transfer got nothing; pasting again"
-        paste_sample || { fail "Memo1 does not take the sample text"; return; }
-    fi
+    local allowed="${1:-}" short="Hallo Welt"
+    click_at BitBtn6  # "Wiederholen", where a step has been taken (disabled otherwise)
+    click_at Memo1
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 "$short"
     click_at BitBtn1
     xdotool key Return Return
     local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
-    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" >"$work/lamps.txt" 2>&1; }
+    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" "$short" >"$work/lamps.txt" 2>&1; }
     if ! wait_for 15 shot; then
-        fail "the lamps do not show the sample text$(box_open && echo ', a box is open'); seen:"
+        fail "the lamps do not show '$short'$(box_open && echo ', a box is open'); seen:"
         sed 's/^/    /' "$work/lamps.txt"
-        log "VmSize $(awk '/^VmSize/ {print $2}' "/proc/$app_pid/status") kB; stderr: $(head -c 300 "$work/app.err")"
     fi
     focus_window
     xdotool key alt+c
@@ -455,7 +444,7 @@ paste_beyond_memory_limit() {
     kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
     # Where the transfer itself runs out of memory, Qt's X11 clipboard says so ("buffer
     # overflow", then bad atoms from the broken transfer): real errors, the only ones allowed.
-    road_after_memory_box "$work/before.txt" 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
+    road_after_memory_box 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
 }
 
 # A 4 MB text pasted and cleaned under a limit that allows both; then the limit is lowered
@@ -467,7 +456,6 @@ generate_beyond_memory_limit() {
     local limit=$(( base + 1024 * 1024 ))
     start_app_limited "$limit" || return
     focus_window
-    memo1_text >"$work/sample.txt"
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * ($chars // 11))" >"$work/big.txt"
     xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
     helper_pids+=("$!")
@@ -485,7 +473,7 @@ generate_beyond_memory_limit() {
     click_at BitBtn2
     expect_memory_box "$work/before.txt" || return
     prlimit --pid "$app_pid" --as=$(( limit * 1024 )):
-    road_after_memory_box "$work/sample.txt"
+    road_after_memory_box
 }
 
 # A text of many scripts (the ones that need shaping among them, none of which an installed

@@ -4,10 +4,10 @@
 //   window_probe places
 //       one "name x y" line per control the stage clicks: its centre, in pixels from the
 //       top-left corner of the window's client area
-//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y
+//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT]
 //       reads the 7 x 102 lamps from a screenshot of the screen whose client area starts at
 //       (CLIENT_X, CLIENT_Y) and compares them with the road's result for the window's
-//       sample text: lamps lit in red where the row patterns hold "1", silver elsewhere.
+//       sample text (or TEXT, ASCII): lamps lit in red where the row patterns hold "1", silver elsewhere.
 //       Prints the rows as seen ('1' red, '0' silver, '?' anything else) and exits 0 when
 //       they match.
 //
@@ -46,14 +46,14 @@ int Places(const TForm1& form)
     return 0;
 }
 
-int Lamps(const TForm1& form, const QString& path, int clientX, int clientY)
+int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, const std::string& text)
 {
     const QImage shot(path);
     if (shot.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 2;
     }
-    const led::RowPatterns rows = led::BuildRowPatterns(led::CleanInputText(form.Memo1->text()));
+    const led::RowPatterns rows = led::BuildRowPatterns(led::CleanInputText(text));
     const QPoint grid = form.GroupBox2->mapTo(&form, QPoint(0, 0));
     bool same = true;
     int lit = 0;
@@ -87,8 +87,9 @@ int main(int argc, char* argv[])
     TForm1 form;
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command == QLatin1String("places") && argc == 2) return Places(form);
-    if (command == QLatin1String("lamps") && argc == 5)
-        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
-    std::fprintf(stderr, "usage: %s places | lamps SCREENSHOT CLIENT_X CLIENT_Y\n", argv[0]);
+    if (command == QLatin1String("lamps") && (argc == 5 || argc == 6))
+        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     argc == 6 ? std::string(argv[5]) : form.Memo1->text());
+    std::fprintf(stderr, "usage: %s places | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT]\n", argv[0]);
     return 64;
 }
