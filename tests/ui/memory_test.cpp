@@ -76,8 +76,8 @@ private slots:
 
     void emptyMemo1KeepsItsOwnBox()
     {
-        // No memory is needed for an empty text: the designed box, and the buttons as the
-        // design sets them before it.
+        // No memory is needed for an empty text: its own box, with the buttons set as every
+        // clean sets them before it looks at the text.
         form->Memo1->clear();
         led::SetAvailableMemoryForTesting(0);
         QCOMPARE(BoxAfterClicking(form->BitBtn1), QStringLiteral("Achtung|Die Eingabeseite darf nicht leer sein!"));
