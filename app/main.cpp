@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/display_check.h"
+#include "app/font_notice_filter.h"
 #include "app/quit_signals.h"
 #include "app/window_gone_watch.h"
 #include "ui/Unit1.h"
@@ -10,6 +11,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Keeps Qt's notice about fonts without shaping for a pasted script off stderr.
+    led::InstallFontNoticeFilter();
     const std::unique_ptr<QApplication> app(led::CreateApplicationOrExit(argc, argv));
     QApplication::setApplicationName(QStringLiteral("led-matrix"));
     // The SVG where Qt's SVG icon engine is installed, sharp at every size a desktop asks

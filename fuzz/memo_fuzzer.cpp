@@ -3,10 +3,10 @@
 // formats that are offered without data, invalid UTF-8, and now and then a huge text.
 // Each input sets a text, selects a range, pastes one source and undoes the paste. The
 // checks: no crash; setText/text round-trips; the memo then holds exactly what a plain-text
-// paste of the same data gives (the text Qt's own QMimeData makes of the same formats and
-// bytes, put in place of the selection, or nothing at all when that text is empty); no
-// format is fetched twice; a run too long to wrap at words leaves the memo wrapping
-// anywhere; undo gives the text before the paste back.
+// paste of the same data gives (the text Qt's own QMimeData gives for the one format the
+// memo asks for, put in place of the selection, or nothing at all when that text is empty);
+// at most one format is fetched, once; a run too long to wrap at words leaves the memo
+// wrapping anywhere; undo gives the text before the paste back.
 #include <QApplication>
 #include <QMimeData>
 #include <QString>
@@ -130,6 +130,11 @@ const char* const Formats[] = {
     "application/x-qrichtext", "application/x-qt-richtext", "image/png", "", "TEXT",
 };
 
+// A huge text: paragraphs far past the length whose layout the memo keeps, runs far past
+// the longest that wraps at words. Large enough for that, small enough that an input takes
+// about a millisecond (a paste of 256 kB took 50 ms and made the fuzzer ten times slower).
+constexpr qsizetype HugeBytes = 16 * 1024;
+
 PastingMemo* g_memo = nullptr;
 
 }  // namespace
@@ -183,13 +188,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string bytes = in.ConsumeRandomLengthString(2048);
         offer.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
         if (huge && !offer.bytes.isEmpty())
-            offer.bytes = offer.bytes.repeated(static_cast<qsizetype>(256 * 1024 / offer.bytes.size() + 1));
+            offer.bytes = offer.bytes.repeated(static_cast<qsizetype>(HugeBytes / offer.bytes.size() + 1));
         offers.push_back(std::move(offer));
     }
 
-    // The reference: Qt's plain QMimeData with the same data and the text it makes of it.
-    // Only the first offer of a format counts, as the source answers with it; an offer
-    // without data leaves its format absent, even when a later offer of it has data.
+    // The reference: Qt's plain QMimeData with the same data, asked for the one format the
+    // memo takes, the UTF-8 variant where the source lists it, plain text otherwise. Only
+    // the first offer of a format counts, as the source answers with it; an offer without
+    // data leaves its format absent, even when a later offer of it has data.
     QMimeData reference;
     QStringList seen;
     for (const Offer& o : offers) {
@@ -197,7 +203,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         seen.append(o.format);
         if (o.hasData) reference.setData(o.format, o.bytes);
     }
-    const QString pasted = AsParagraphs(reference.text());
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QString plain = QStringLiteral("text/plain");
+    const QString taken = seen.contains(utf8) ? utf8 : seen.contains(plain) ? plain : QString();
+    const QString pasted = taken.isEmpty() ? QString() : AsParagraphs(QString::fromUtf8(reference.data(taken)));
     const int from = std::min(anchor, position);
     const int to = std::max(anchor, position);
     const QString expected = pasted.isEmpty() ? before : before.left(from) + pasted + before.mid(to);
@@ -207,10 +216,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     memo.insertFromMimeData(&source);
     Check(memo.document()->toRawText() == expected, "the paste differs from a plain-text paste of the same data");
     for (const auto& [format, fetched] : source.fetches) Check(fetched == 1, "a format was fetched twice");
+    Check(source.fetches.size() <= 1, "more than one format was fetched");
     Check(memo.wrapsAnywhere() || led::LongestUnbreakableRun(memo.document()->toRawText()) <= led::Memo::LongRun,
           "a run too long to wrap at words is wrapped at words");
 
     memo.undo();
     Check(memo.document()->toRawText() == before, "undo does not give the text before the paste back");
+    // No event loop runs between inputs: what the memo and Qt posted or timed meanwhile
+    // (updates, deferred deletes, the font cache's clean-up) is handled here, or it would
+    // pile up, and every new post would look through all of it.
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return 0;
 }

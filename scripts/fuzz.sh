@@ -58,5 +58,7 @@ run_fuzzer() {
 failed=0
 run_fuzzer pipeline_fuzzer "$pipeline_seconds" "$here/fuzz/corpus" -max_len=4096 \
     -dict="$here/fuzz/pipeline.dict" || failed=1
-run_fuzzer memo_fuzzer "$memo_seconds" "$here/fuzz/memo_corpus" -max_len=8192 || failed=1
+# -len_control=0: inputs up to the length limit from the start, rather than a limit that
+# grows with the run and stays far below 8 kB in a bounded one.
+run_fuzzer memo_fuzzer "$memo_seconds" "$here/fuzz/memo_corpus" -max_len=8192 -len_control=0 || failed=1
 exit "$failed"

@@ -28,6 +28,8 @@ test_packages=(
     clang libclang-rt-14-dev llvm
     # display servers, window managers and desktop tools for the window and screenshot tests
     xvfb xauth xdotool x11-utils openbox twm weston wl-clipboard xclip xsel
+    # a clipboard owner that does not answer and the cursor read over X (tests/x11)
+    python3-xlib
     imagemagick gifsicle desktop-file-utils
     # the layout check of the C++ sources
     clang-format-14

@@ -14,7 +14,8 @@ build="${1:-$here/build-test}"
 sanitized="${2:-}"
 program="$build/app/led-matrix"
 probe="$build/tests/x11/window_probe"
-for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm dbus-daemon; do
+owner="$here/tests/x11/hostile_owner.py"
+for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm dbus-daemon prlimit /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
 done
 [ -x "$program" ] && [ -x "$probe" ] || { echo "build $build first (program and tests/x11/window_probe)"; exit 1; }
@@ -445,6 +446,191 @@ road_by_mouse_on_screen() {
     expect_exit 0
 }
 
+# --- hostile clipboard owners and scarce memory ----------------------------------------
+
+# Seconds since the epoch with milliseconds, for the waits below.
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# An owner that never answers (silent) or answers the formats but never the text
+# (formats-only) takes the clipboard and the primary selection; a paste by the key or the
+# click waits one time-out at most: the window answers again within 6 s, the busy cursor
+# shows during the wait, Memo1 keeps its text and stderr stays empty.
+paste_from_hostile_owner() {
+    local kind="$1" keys="$2"
+    start_app || return
+    focus_window
+    local before; before="$(memo1_text)"
+    [ -n "$before" ] || { fail "Memo1 gave no text before the paste"; return; }
+    /usr/bin/python3 "$owner" "$kind" >"$work/owner.out" 2>"$work/owner.err" &
+    local owner_pid=$!
+    helper_pids+=("$owner_pid")
+    wait_for 10 grep -q ready "$work/owner.out" || { fail "the owner did not take the clipboard"; return; }
+    click_at Memo1
+    /usr/bin/python3 "$owner" cursor 8 >"$work/cursor.txt" 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.3
+    local started; started=$(now_ms)
+    if [ "$keys" = "middle-click" ]; then click_at Memo1 2; else xdotool key "$keys"; fi
+    # The window answers once it takes the clipboard back (Ctrl+C), which ends the owner.
+    xdotool key ctrl+a ctrl+c
+    owner_gone() { ! kill -0 "$owner_pid" 2>/dev/null; }
+    wait_for 20 owner_gone || { fail "the window did not answer within 20 s"; return; }
+    local took=$(( $(now_ms) - started ))
+    log "answered after $took ms; the owner was asked: $(grep -v lost "$work/owner.err" | tr '\n' ' ')"
+    [ "$took" -le 6000 ] || fail "the window answered after $took ms, more than 6 s"
+    grep -q busy "$work/cursor.txt" || fail "no busy cursor during the wait"
+    local after; after="$(timeout 10 xclip -o -selection clipboard 2>/dev/null)"
+    [ "$after" = "$before" ] || fail "Memo1 changed: '${after:0:60}'"
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
+# Starts the program by a shell that limits its address space to the given kB.
+start_app_limited() {
+    (ulimit -v "$1" && exec "$program") >"$work/app.out" 2>"$work/app.err" &
+    wait_for_window "$!"
+}
+
+# The address space of the program at rest after start-up, in kB.
+resting_size_kb() {
+    start_app || return 1
+    awk '/^VmSize/ {print $2}' "/proc/$app_pid/status"
+    kill "$app_pid"; wait "$app_pid" 2>/dev/null; app_pid=""
+}
+
+box_open() { xdotool search --onlyvisible --name '^Achtung$' >/dev/null 2>&1; }
+
+# Expects the box saying that the memory is short, closes it, and checks that the program is
+# still up and Memo1 holds what it held.
+expect_memory_box() {
+    local before_file="$1"
+    wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return 1; }
+    local box; box="$(xdotool search --onlyvisible --name '^Achtung$' | head -n1)"
+    timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Achtung\$"' || { fail "the box did not close"; return 1; }
+    app_gone && { fail "the program ended"; return 1; }
+    focus_window
+    memo1_text >"$work/after.txt"
+    cmp -s "$before_file" "$work/after.txt" || { fail "Memo1 changed ($(wc -c <"$work/after.txt") bytes)"; return 1; }
+}
+
+# Then the road from the start with a short text typed into Memo1 (no clipboard: after a transfer that Qt
+# broke off for lack of memory, its X11 clipboard can hand the rest of that transfer to the
+# next paste): clean by a click, generate and transfer by Enter, the lamps on the screen; at
+# the end stderr holds nothing but the lines allowed.
+road_after_memory_box() {
+    local allowed="${1:-}" short="Hallo Welt"
+    click_at BitBtn6  # "Wiederholen", where a step has been taken (disabled otherwise)
+    click_at Memo1
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 20 "$short"
+    click_at BitBtn1
+    xdotool key Return Return
+    local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
+    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" "$short" >"$work/lamps.txt" 2>&1; }
+    if ! wait_for 15 shot; then
+        fail "the lamps do not show '$short'$(box_open && echo ', a box is open'); seen:"
+        sed 's/^/    /' "$work/lamps.txt"
+    fi
+    focus_window
+    xdotool key alt+c
+    expect_exit 0
+    if grep -v -x -E -e "${allowed:-^$}" "$work/app.err" >"$work/unexpected.err"; then
+        fail "stderr:"; sed 's/^/    /' "$work/unexpected.err" | head -5
+    fi
+}
+
+# A 50 MB paste under an address-space limit that leaves `extra_mb` above the resting size:
+# the box, Memo1 unchanged, the program up and able to walk the road.
+paste_beyond_memory_limit() {
+    local extra_mb="$1" base
+    base="$(resting_size_kb)" || return
+    start_app_limited $(( base + extra_mb * 1024 )) || return
+    focus_window
+    memo1_text >"$work/before.txt"
+    /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
+    xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
+    local copier=$!
+    helper_pids+=("$copier")
+    sleep 0.5
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    expect_memory_box "$work/before.txt" || return
+    # The copier may still be sending the rest of a transfer that Qt broke off.
+    kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
+    # Where the transfer itself runs out of memory, Qt's X11 clipboard says so ("buffer
+    # overflow", then bad atoms from the broken transfer): real errors, the only ones allowed.
+    road_after_memory_box 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
+}
+
+# A 4 MB text pasted and cleaned under a limit that allows both; then the limit is lowered
+# below what generating it needs (as when other programs have taken the memory meanwhile):
+# the box, Memo1 as before, the road with the sample text after.
+generate_beyond_memory_limit() {
+    local base chars=$(( 4 * 2**20 ))
+    base="$(resting_size_kb)" || return
+    local limit=$(( base + 1024 * 1024 ))
+    start_app_limited "$limit" || return
+    focus_window
+    /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * ($chars // 11))" >"$work/big.txt"
+    xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.5
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    click_at BitBtn1
+    sleep 1
+    box_open && { fail "a box after the paste or the clean"; return; }
+    memo1_text >"$work/before.txt"
+    [ "$(wc -c <"$work/before.txt")" -ge $(( chars - 11 )) ] || { fail "the paste did not arrive"; return; }
+    # Room for half of what generating the text needs.
+    local size; size="$(awk '/^VmSize/ {print $2}' "/proc/$app_pid/status")"
+    prlimit --pid "$app_pid" --as=$(( (size + chars * 32 / 1024) * 1024 )):
+    click_at BitBtn2
+    expect_memory_box "$work/before.txt" || return
+    prlimit --pid "$app_pid" --as=$(( limit * 1024 )):
+    road_after_memory_box
+}
+
+# A text of many scripts (the ones that need shaping among them, none of which an installed
+# font may shape) pasted, cleaned, generated and transferred: nothing on stderr.
+road_with_many_scripts() {
+    start_app || return
+    focus_window
+    /usr/bin/python3 -c "
+import sys
+text = ''.join(chr(c) for b in range(0x370, 0x1800, 0x80) for c in range(b + 5, b + 12))
+sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scripts.txt"
+    xclip -selection clipboard -i "$work/scripts.txt" >/dev/null 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.3
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    click_at BitBtn1
+    xdotool key Return Return
+    sleep 1
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
+# Ctrl+Y redoes in Memo1 as Ctrl+Shift+Z does; X11's key scheme has only the latter.
+redo_keys() {
+    local keys="$1"
+    start_app || return
+    focus_window
+    click_at Memo1
+    xdotool key ctrl+a
+    xdotool type --delay 20 'Lauf'
+    xdotool key ctrl+z "$keys"
+    local text; text="$(memo1_text)"
+    [ "$text" = "Lauf" ] || fail "Memo1 holds '${text:0:40}', expected 'Lauf'"
+    xdotool key alt+c
+    expect_exit 0
+}
+
 run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
 run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
 run_case "middle click without a selection"               none    paste_without_owner middle-click
@@ -466,6 +652,16 @@ for size in 1280x1024 1366x768 1024x768; do
     run_on_screen "$size" "the road by mouse on a $size screen"      openbox road_by_mouse_on_screen
 done
 run_on_screen 1920x1200 "designed outer geometry on a 1920x1200 screen" openbox designed_outer_geometry
+for keys in ctrl+v shift+Insert middle-click; do
+    run_case "$keys from an owner that never answers"          none paste_from_hostile_owner silent "$keys"
+    run_case "$keys from an owner that never sends the text"   none paste_from_hostile_owner formats-only "$keys"
+done
+run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_memory_limit 60
+run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
+run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
+run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
+run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
+run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z
 if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi

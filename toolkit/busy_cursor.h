@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include <memory>
+
 namespace led {
 
 // Shows the busy cursor (Qt::WaitCursor, over every window of the application) while it
@@ -23,6 +25,29 @@ public:
 
 private:
     bool shown_;
+};
+
+// Covers a wait whose length nobody knows beforehand: another program that is asked for
+// the clipboard and may answer at once or never. Once the wait has lasted WaitThreshold the
+// application's windows show the busy cursor until it ends. The waiting thread runs no
+// event loop meanwhile (X11's clipboard waits without one), so on X11 a helper thread sets
+// the cursor on the windows itself; elsewhere nothing shows.
+class BusyWait {
+public:
+    BusyWait();
+    ~BusyWait();
+
+    BusyWait(const BusyWait&) = delete;
+    BusyWait& operator=(const BusyWait&) = delete;
+
+    static constexpr int WaitThresholdMs = 100;
+
+    // True once the busy cursor has been shown during this wait.
+    bool shown() const;
+
+private:
+    class Watch;
+    std::unique_ptr<Watch> watch_;
 };
 
 }  // namespace led

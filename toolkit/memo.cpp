@@ -1,5 +1,6 @@
 #include "toolkit/memo.h"
 
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -9,10 +10,12 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
 
 #include "conversion/character_classes.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/memory_check.h"
 
 namespace led {
 
@@ -78,6 +81,16 @@ namespace {
 
 // Marks a block whose layout carries the format that turns shaping back on.
 constexpr int ShapedBlock = 1;
+
+// Visits the blocks from the one at `from` to the one at `to` (past the end: to the last
+// block) in order, until `visit` returns false.
+template <typename Visit>
+void ForEachBlock(const QTextDocument& doc, int from, int to, Visit visit)
+{
+    const QTextBlock last = doc.findBlock(to);
+    for (QTextBlock block = doc.findBlock(from); block.isValid(); block = block.next())
+        if (!visit(block) || block == last) return;
+}
 
 }  // namespace
 
@@ -149,13 +162,10 @@ void Memo::shapeWhereNeeded(int position, int charsAdded)
         plainAdded = !NeedsShaping(added.selectedText());
     }
     if (plainAdded && replacing_) return;  // every paragraph is new, hence plain
-    QTextBlock block = doc->findBlock(position);
-    const QTextBlock last = doc->findBlock(end);
-    while (block.isValid()) {
+    ForEachBlock(*doc, position, end, [&](const QTextBlock& block) {
         if (!plainAdded || block.userState() == ShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
-        if (block == last) break;
-        block = block.next();
-    }
+        return true;
+    });
 }
 
 std::string Memo::text() const
@@ -185,19 +195,36 @@ void Memo::replaceContent(const QString& text)
 
 namespace {
 
-// Whether the source offers text by its formats, without fetching any data. Some sources
-// offer only the UTF-8 variant, which QMimeData::text() reads first.
-bool OffersText(const QMimeData& source)
+// The format the memo takes a source's text from, by the source's formats: the UTF-8
+// variant where it is offered (QMimeData::text() reads it first; some sources offer only
+// it), plain text otherwise; empty when the source offers no text.
+QString TextFormat(const QStringList& formats)
 {
-    return source.hasText() || source.hasFormat(QStringLiteral("text/plain;charset=utf-8"));
+    for (const char* format : {"text/plain;charset=utf-8", "text/plain"})
+        if (formats.contains(QLatin1String(format))) return QLatin1String(format);
+    return {};
 }
 
 }  // namespace
 
 bool Memo::canInsertFromMimeData(const QMimeData* source) const
 {
-    // Only the formats are asked: the data itself is fetched once, when it is pasted.
-    return source != nullptr && !isReadOnly() && OffersText(*source);
+    // Only the formats are asked, once: the data itself is fetched once, when it is pasted.
+    if (source == nullptr || isReadOnly()) return false;
+    const BusyWait wait;
+    return !TextFormat(source->formats()).isEmpty();
+}
+
+QString Memo::fetchText(const QMimeData& source)
+{
+    // Another program's clipboard asks its owner for the list of formats, then for the
+    // text in one of them: each question is asked once, so an owner that never answers
+    // costs one wait of the platform's time-out. Qt's own QMimeData::text() would ask for
+    // the list again for every format it tries, and for a second format after the first.
+    const BusyWait wait;
+    const QString format = TextFormat(source.formats());
+    if (format.isEmpty()) return {};
+    return QString::fromUtf8(source.data(format));
 }
 
 void Memo::insertFromMimeData(const QMimeData* source)
@@ -205,10 +232,23 @@ void Memo::insertFromMimeData(const QMimeData* source)
     // The text is fetched once and inserted here: Qt's own paste asks the source again
     // and, on a clipboard or selection that nobody owns, reads a format list that is
     // empty as if it were not (a crash under X11). Nothing to paste changes nothing, a
-    // selection included.
-    if (source == nullptr || isReadOnly() || !OffersText(*source)) return;
-    const QString text = source->text();
-    if (text.isEmpty()) return;
+    // selection included, and neither does a text too large for the memory there is.
+    if (source == nullptr || isReadOnly()) return;
+    bool fits = true;
+    try {
+        QString text = fetchText(*source);
+        if (text.isEmpty()) return;
+        fits = MemoryAvailableFor(std::uint64_t(text.size()) * PasteBytesPerCharacter);
+        if (fits) insertPasted(std::move(text));
+    } catch (const std::bad_alloc&) {
+        fits = false;
+    }
+    // The box is shown once the text is gone again.
+    if (!fits) ShowOutOfMemoryBox(this);
+}
+
+void Memo::insertPasted(QString text)
+{
     const BusyCursor busy(text.size());
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
@@ -222,6 +262,17 @@ void Memo::insertFromMimeData(const QMimeData* source)
     cursor.endEditBlock();
     arrivingPlain_.reset();
     setTextCursor(cursor);  // also scrolls the cursor into view
+}
+
+void Memo::keyPressEvent(QKeyEvent* event)
+{
+    // Ctrl+Y redoes, as on Windows, beside the platform's own redo key (Ctrl+Shift+Z).
+    if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
+        redo();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
 }
 
 qsizetype Memo::runNextTo(int position, int step) const
@@ -279,16 +330,11 @@ void Memo::onContentsChange(int position, int charsRemoved, int charsAdded)
     // Only the blocks an edit touched can have grown a long run. Once wrapping anywhere
     // the memo stays so until its whole content is replaced: an undo could bring a
     // removed run back.
-    QTextBlock block = doc->findBlock(position);
-    const QTextBlock last = doc->findBlock(position + charsAdded);
-    while (block.isValid()) {
-        if (LongestUnbreakableRun(block.text()) > LongRun) {
-            setWrapAnywhere(true);
-            return;
-        }
-        if (block == last) break;
-        block = block.next();
-    }
+    ForEachBlock(*doc, position, position + charsAdded, [this](const QTextBlock& block) {
+        if (LongestUnbreakableRun(block.text()) <= LongRun) return true;
+        setWrapAnywhere(true);
+        return false;
+    });
 }
 
 void Memo::keepLongLayouts(int position, int charsAdded)
@@ -300,13 +346,10 @@ void Memo::keepLongLayouts(int position, int charsAdded)
     // The document reports the change before it lays the paragraph out, so the first
     // layout is kept already.
     if (isReadOnly()) return;
-    QTextBlock block = document()->findBlock(position);
-    const QTextBlock last = document()->findBlock(position + charsAdded);
-    while (block.isValid()) {
+    ForEachBlock(*document(), position, position + charsAdded, [](const QTextBlock& block) {
         if (block.length() > CachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
-        if (block == last) break;
-        block = block.next();
-    }
+        return true;
+    });
 }
 
 void Memo::setWrapAnywhere(bool on)

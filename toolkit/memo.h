@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,9 +18,11 @@ namespace led {
 // CR LF line breaks. Tab moves the focus; long lines wrap at the control's width, at word
 // boundaries, or anywhere once the text holds a run too long to break at a word; the
 // vertical scroll bar is always shown, a horizontal one never. A paste inserts the plain
-// text of the source, fetched once; a source without text inserts nothing. Paragraphs of
-// Windows-1252 characters are laid out without text shaping, which cannot change how they
-// look; any other paragraph is shaped (combining marks, joined scripts, fallback fonts).
+// text of the source, fetched once; a source without text inserts nothing, and a text
+// too large for the memory available shows a message box and inserts nothing either.
+// Ctrl+Y redoes, as Ctrl+Shift+Z does. Paragraphs of Windows-1252 characters are laid out
+// without text shaping, which cannot change how they look; any other paragraph is shaped
+// (combining marks, joined scripts, fallback fonts).
 class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -40,13 +43,20 @@ public:
     // (see text_layout_limits.h).
     static constexpr qsizetype LongRun = led::LongRun;
 
+    // What a paste needs of memory for each character it inserts, beyond the fetched text:
+    // the document's text, its paragraphs and their kept layouts, measured with some room.
+    static constexpr std::uint64_t PasteBytesPerCharacter = 96;
+
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
     void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    static QString fetchText(const QMimeData& source);
+    void insertPasted(QString text);
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void keepLongLayouts(int position, int charsAdded);

@@ -13,6 +13,11 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <initializer_list>
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "conversion/input_cleaning.h"
 #include "panel/colors.h"
 #include "panel/lamp_description.h"
@@ -23,6 +28,7 @@
 #include "toolkit/default_button.h"
 #include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
+#include "toolkit/memory_check.h"
 #include "toolkit/message_box.h"
 #include "toolkit/text_view.h"
 #include "toolkit/window_position.h"
@@ -375,7 +381,55 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What the steps need of memory for each character of their text, beyond what is already
+// held; measured (the address space a step adds) with room to spare. Cleaning reads Memo1,
+// cleans and fills Memo2 (about 4 bytes a character, 8 allocated); generating copies the
+// text and builds the seven row patterns (about 39 bytes a character).
+constexpr std::uint64_t CleanBytesPerCharacter = 16;
+constexpr std::uint64_t GenerateBytesPerCharacter = 64;
+
+// The enabled state of buttons, to be put back when a step cannot be done after all.
+class ButtonStates {
+public:
+    explicit ButtonStates(std::initializer_list<QAbstractButton*> buttons)
+    {
+        for (QAbstractButton* button : buttons) states_.push_back({button, button->isEnabled()});
+    }
+    void restore() const
+    {
+        for (const auto& [button, enabled] : states_) button->setEnabled(enabled);
+    }
+
+private:
+    std::vector<std::pair<QAbstractButton*, bool>> states_;
+};
+
+}  // namespace
+
 void TForm1::BitBtn1Click()
+{
+    // A text too large for the memory there is changes nothing: no button, no text. An
+    // empty one needs none and gets its own box. (The count includes the final break.)
+    const qsizetype characters = Memo1->document()->characterCount() - 1;
+    if (!led::MemoryAvailableFor(std::uint64_t(characters) * CleanBytesPerCharacter)) {
+        led::ShowOutOfMemoryBox(this);
+        return;
+    }
+    const ButtonStates before{BitBtn1, BitBtn2, BitBtn6};
+    const bool memo2WasEmpty = Memo2->text().empty();
+    try {
+        CleanMemo1();
+    } catch (const std::bad_alloc&) {
+        // CleanText is replaced last; Memo2 shows it, or nothing after "Eingabetext löschen".
+        before.restore();
+        memo2WasEmpty ? Memo2->clear() : Memo2->setText(CleanText);
+        led::ShowOutOfMemoryBox(this);
+    }
+}
+
+void TForm1::CleanMemo1()
 {
     // A long text takes a while to read, clean and show: the cursor says so meanwhile.
     const led::BusyCursor busy(Memo1->document()->characterCount());
@@ -387,40 +441,64 @@ void TForm1::BitBtn1Click()
     }
     // Read once: nothing can change Memo1 between the check and the cleaning, and a
     // megabyte text costs a noticeable part of the click to read.
+    std::string cleaned;
     {
         const std::string raw = Memo1->text();
         if (raw.empty()) {
             led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
             return;
         }
-        CleanText = led::CleanInputText(raw);
+        cleaned = led::CleanInputText(raw);
     }
     // The raw copy is gone before Memo2 takes its own.
-    Memo2->setText(CleanText);
+    Memo2->setText(cleaned);
+    CleanText.swap(cleaned);
 }
 
 void TForm1::BitBtn2Click()
 {
-    const led::BusyCursor busy(qsizetype(Memo2->text().size()));
-    {
-        FocusFollows focus(BitBtn2, BitBtn4);
-        BitBtn2->setEnabled(false);
-        BitBtn4->setEnabled(true);
+    const std::string& text = Memo2->text();
+    if (!led::MemoryAvailableFor(std::uint64_t(text.size()) * GenerateBytesPerCharacter)) {
+        led::ShowOutOfMemoryBox(this);
+        return;
     }
-    led::BuildRowPatterns(Memo2->text(), MatrixSource, RowPattern);
+    const ButtonStates before{BitBtn2, BitBtn4};
+    try {
+        const led::BusyCursor busy(qsizetype(text.size()));
+        {
+            FocusFollows focus(BitBtn2, BitBtn4);
+            BitBtn2->setEnabled(false);
+            BitBtn4->setEnabled(true);
+        }
+        // Built aside and swapped in: a failure leaves the text and the patterns as they were.
+        std::string source;
+        led::RowPatterns rows;
+        led::BuildRowPatterns(text, source, rows);
+        MatrixSource.swap(source);
+        std::swap(RowPattern, rows);
+    } catch (const std::bad_alloc&) {
+        before.restore();
+        led::ShowOutOfMemoryBox(this);
+    }
 }
 
 void TForm1::BitBtn4Click()
 {
-    {
-        FocusFollows focus(BitBtn4, BitBtn5);
-        Button1->setEnabled(false);
-        BitBtn4->setEnabled(false);
-        BitBtn5->setEnabled(true);
+    const ButtonStates before{Button1, BitBtn4, BitBtn5};
+    try {
+        {
+            FocusFollows focus(BitBtn4, BitBtn5);
+            Button1->setEnabled(false);
+            BitBtn4->setEnabled(false);
+            BitBtn5->setEnabled(true);
+        }
+        led::TransferPattern(*LampGrid, RowPattern, LedColor);
+        lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
+        RunningLight1->setPattern(&RowPattern);
+    } catch (const std::bad_alloc&) {
+        before.restore();
+        led::ShowOutOfMemoryBox(this);
     }
-    led::TransferPattern(*LampGrid, RowPattern, LedColor);
-    lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
-    RunningLight1->setPattern(&RowPattern);
 }
 
 void TForm1::BitBtn5Click()

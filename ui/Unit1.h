@@ -100,6 +100,8 @@ private:
 
     void StartRunningLight();
     void StopRunningLight();
+    // The clean itself, once the memory for it is known to be there.
+    void CleanMemo1();
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampGridDescription lampDescription_;

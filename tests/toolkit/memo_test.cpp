@@ -8,14 +8,19 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QMessageBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 
 #include "support/keys.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/memo.h"
+#include "toolkit/memory_check.h"
 
 // Makes the source of one paste, for tables of sources.
 using MimeFactory = std::shared_ptr<QMimeData> (*)();
@@ -93,6 +98,37 @@ void Paste(PastingMemo& memo, const QString& text)
     memo.insertFromMimeData(&data);
 }
 
+// A source like OfferingMime that also counts how often it is asked for its formats.
+class CountingMime : public OfferingMime {
+public:
+    using OfferingMime::OfferingMime;
+    QStringList formats() const override
+    {
+        ++formatQueries;
+        return OfferingMime::formats();
+    }
+    mutable int formatQueries = 0;
+};
+
+// The title and text of the message box opened while `action` runs, closed at once; empty
+// when none opened.
+QString BoxDuring(const std::function<void()>& action)
+{
+    QString seen;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer.stop();
+        seen = box->windowTitle() + QLatin1Char('|') + box->text();
+        box->close();
+    });
+    timer.start();
+    action();
+    return seen;
+}
+
 class MemoTest : public QObject {
     Q_OBJECT
 private slots:
@@ -126,6 +162,13 @@ private slots:
     void shapingOnlyWhereItMatters();
     void editedParagraphFollows();
     void arabicLettersJoin();
+    void redoKeys_data();
+    void redoKeys();
+    void pasteAsksOneFormatOnce_data();
+    void pasteAsksOneFormatOnce();
+    void pasteBeyondTheMemory_data();
+    void pasteBeyondTheMemory();
+    void cleanup() { led::SetAvailableMemoryForTesting(std::nullopt); }
 };
 
 void MemoTest::textRoundTrips_data()
@@ -608,6 +651,98 @@ void MemoTest::arabicLettersJoin()
     QVERIFY(!glyphs.contains(0));
     QVERIFY2(glyphs[0] != glyphs[1] && glyphs[1] != glyphs[2] && glyphs[0] != glyphs[2], "letters not joined");
     QVERIFY(runs[0].rawFont().familyName() != memo.font().family());
+}
+
+void MemoTest::redoKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Y, as on Windows") << int(Qt::Key_Y) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift+Z") << int(Qt::Key_Z) << int(Qt::ControlModifier | Qt::ShiftModifier);
+}
+
+void MemoTest::redoKeys()
+{
+    // The offscreen platform's key scheme already gives Ctrl+Y to redo; X11's does not,
+    // which the real-X stage checks.
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    PastingMemo memo;
+    memo.setText("abc");
+    QTextCursor cursor = memo.textCursor();
+    cursor.movePosition(QTextCursor::End);
+    memo.setTextCursor(cursor);
+    Paste(memo, QStringLiteral("de"));
+    memo.undo();
+    QCOMPARE(memo.text(), std::string("abc"));
+    QTest::keyClick(&memo, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(memo.text(), std::string("abcde"));
+}
+
+void MemoTest::pasteAsksOneFormatOnce_data()
+{
+    QTest::addColumn<QStringList>("formats");
+    QTest::addColumn<QString>("fetched");  // the one format asked for, or none
+    const QString utf8 = QStringLiteral("text/plain;charset=utf-8");
+    const QString plain = QStringLiteral("text/plain");
+    QTest::newRow("UTF-8 and plain text") << QStringList{plain, utf8} << utf8;
+    QTest::newRow("plain text only") << QStringList{QStringLiteral("text/html"), plain} << plain;
+    QTest::newRow("UTF-8 only") << QStringList{utf8} << utf8;
+    QTest::newRow("no text") << QStringList{QStringLiteral("image/png")} << QString();
+    QTest::newRow("no formats") << QStringList{} << QString();
+}
+
+void MemoTest::pasteAsksOneFormatOnce()
+{
+    // A clipboard owned by another program answers each question after a round trip, or
+    // after a time-out when it does not answer: the paste asks for the formats once and for
+    // one format's data once.
+    QFETCH(QStringList, formats);
+    QFETCH(QString, fetched);
+    PastingMemo memo;
+    CountingMime data(formats, QVariant(QByteArray("Zeile")));
+    memo.insertFromMimeData(&data);
+    QCOMPARE(data.formatQueries, 1);
+    QCOMPARE(int(data.fetches.size()), fetched.isEmpty() ? 0 : 1);
+    if (!fetched.isEmpty()) {
+        QCOMPARE(data.fetches[fetched], 1);
+        QCOMPARE(memo.text(), std::string("Zeile"));
+    }
+    CountingMime asked(formats, QVariant(QByteArray("Zeile")));
+    QCOMPARE(memo.canInsertFromMimeData(&asked), !fetched.isEmpty());
+    QCOMPARE(asked.formatQueries, 1);
+    QVERIFY(asked.fetches.empty());
+}
+
+void MemoTest::pasteBeyondTheMemory_data()
+{
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<bool>("fits");
+    const qsizetype available = 1000 * qsizetype(led::Memo::PasteBytesPerCharacter);
+    QTest::newRow("a text that fits") << qsizetype(1000) << true;
+    QTest::newRow("one character more") << qsizetype(1001) << false;
+    QTest::newRow("far too large") << qsizetype(available) << false;
+}
+
+void MemoTest::pasteBeyondTheMemory()
+{
+    // With the memory for 1000 characters left, a larger paste shows the box and changes
+    // nothing, the selection included; a text that fits is pasted without a box.
+    QFETCH(qsizetype, characters);
+    QFETCH(bool, fits);
+    led::SetAvailableMemoryForTesting(1000 * led::Memo::PasteBytesPerCharacter);
+    PastingMemo memo;
+    SetAbcWithBSelected(memo);
+    const QString box = BoxDuring([&] { Paste(memo, QString(characters, u'x')); });
+    if (fits) {
+        QVERIFY2(box.isEmpty(), qPrintable(box));
+        QCOMPARE(memo.text(), "a" + std::string(characters, 'x') + "c");
+        return;
+    }
+    QCOMPARE(box, QString::fromUtf8(led::OutOfMemoryTitle) + '|' + QString::fromUtf8(led::OutOfMemoryText));
+    QCOMPARE(memo.text(), std::string("abc"));
+    QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("b"));
+    QVERIFY(!memo.document()->isUndoAvailable());
 }
 
 }  // namespace

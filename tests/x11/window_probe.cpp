@@ -4,10 +4,10 @@
 //   window_probe places
 //       one "name x y" line per control the stage clicks: its centre, in pixels from the
 //       top-left corner of the window's client area
-//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y
+//   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT]
 //       reads the 7 x 102 lamps from a screenshot of the screen whose client area starts at
 //       (CLIENT_X, CLIENT_Y) and compares them with the road's result for the window's
-//       sample text: lamps lit in red where the row patterns hold "1", silver elsewhere.
+//       sample text (or TEXT, ASCII): lamps lit in red where the row patterns hold "1", silver elsewhere.
 //       Prints the rows as seen ('1' red, '0' silver, '?' anything else) and exits 0 when
 //       they match.
 //   window_probe scrolled WIDTH HEIGHT
@@ -50,7 +50,7 @@ int Places(const TForm1& form)
 {
     QTextStream out(stdout);
     for (const QWidget* widget : std::initializer_list<const QWidget*>{
-             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3}) {
+             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3, form.BitBtn6, form.BitBtn2}) {
         const QPoint p = CentreInClient(form, widget);
         out << widget->objectName() << ' ' << p.x() << ' ' << p.y() << '\n';
     }
@@ -109,14 +109,15 @@ int Scrolled(TForm1& form, QSize client)
     return 0;
 }
 
-int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, QRect inView = {})
+int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, const std::string& text,
+          QRect inView = {})
 {
     const QImage shot(path);
     if (shot.isNull()) {
         std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
         return 2;
     }
-    const led::RowPatterns rows = led::BuildRowPatterns(led::CleanInputText(form.Memo1->text()));
+    const led::RowPatterns rows = led::BuildRowPatterns(led::CleanInputText(text));
     const QPoint grid = form.GroupBox2->mapTo(&form, QPoint(0, 0));
     bool same = true;
     int lit = 0;
@@ -155,15 +156,18 @@ int main(int argc, char* argv[])
     TForm1 form;
     const QString command = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (command == QLatin1String("places") && argc == 2) return Places(form);
-    if (command == QLatin1String("lamps") && argc == 5)
-        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+    if (command == QLatin1String("lamps") && (argc == 5 || argc == 6))
+        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
+                     argc == 6 ? std::string(argv[5]) : form.Memo1->text());
     if (command == QLatin1String("scrolled") && argc == 4)
         return Scrolled(form, QSize(std::atoi(argv[2]), std::atoi(argv[3])));
     if (command == QLatin1String("lamps") && argc == 7) {
         const QRect inView = ScrollToEnds(form, QSize(std::atoi(argv[5]), std::atoi(argv[6])));
-        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), inView);
+        return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), form.Memo1->text(),
+                     inView);
     }
-    std::fprintf(stderr, "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [WIDTH HEIGHT]\n",
+    std::fprintf(stderr,
+                 "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT | WIDTH HEIGHT]\n",
                  argv[0]);
     return 64;
 }

@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Helpers of the real-X test stage for clipboard owners that do not answer.
+
+  hostile_owner.py silent         owns CLIPBOARD and PRIMARY and answers no request at all
+  hostile_owner.py formats-only   owns both and answers the list of formats, never the text
+  hostile_owner.py cursor SECONDS samples the cursor every 20 ms and prints one line per
+                                  sample: milliseconds since the start, then "busy" when it
+                                  is the busy cursor (the cursor font's watch) or "other"
+
+The owners print "ready" once they own both selections, count the requests on stderr
+("targets N", "text N" with the target asked for) and end when another program takes
+the clipboard over.
+"""
+import sys
+import time
+
+from Xlib import X, Xatom, display
+from Xlib.ext import xfixes  # noqa: F401 (registers the extension's requests)
+from Xlib.protocol import event
+
+WatchGlyph = 150  # XC_watch in the cursor font
+
+
+def own(mode):
+    d = display.Display()
+    root = d.screen().root
+    w = root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+    selections = [d.intern_atom("CLIPBOARD"), Xatom.PRIMARY]
+    for selection in selections:
+        w.set_selection_owner(selection, X.CurrentTime)
+    d.flush()
+    if any(d.get_selection_owner(s) != w for s in selections):
+        sys.exit("could not own the selections")
+    print("ready", flush=True)
+    targets_atom = d.intern_atom("TARGETS")
+    offered = [targets_atom, d.intern_atom("UTF8_STRING"), Xatom.STRING,
+               d.intern_atom("text/plain;charset=utf-8"), d.intern_atom("text/plain")]
+    counts = {"targets": 0, "text": 0}
+    while True:
+        e = d.next_event()
+        if e.type == X.SelectionClear:
+            print("lost", d.get_atom_name(e.atom), file=sys.stderr, flush=True)
+            if e.atom == selections[0]:
+                return
+        if e.type != X.SelectionRequest:
+            continue
+        kind = "targets" if e.target == targets_atom else "text"
+        counts[kind] += 1
+        print(kind, counts[kind], d.get_atom_name(e.target), file=sys.stderr, flush=True)
+        if mode == "formats-only" and kind == "targets":
+            e.requestor.change_property(e.property, Xatom.ATOM, 32, offered)
+            notify = event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                           target=e.target, property=e.property)
+            e.requestor.send_event(notify)
+            d.flush()
+
+
+def busy_image(d):
+    """The image of the cursor font's watch, read over a window of our own."""
+    root = d.screen().root
+    font = d.open_font("cursor")
+    cursor = font.create_glyph_cursor(font, WatchGlyph, WatchGlyph + 1, (0, 0, 0), (0xFFFF, 0xFFFF, 0xFFFF))
+    pointer = root.query_pointer()
+    w = root.create_window(0, 0, 64, 64, 0, X.CopyFromParent, override_redirect=True, cursor=cursor)
+    w.map()
+    d.sync()
+    root.warp_pointer(32, 32)
+    d.sync()
+    image = None
+    for _ in range(100):
+        reply = d.xfixes_get_cursor_image(root)
+        if reply.width and reply.x == 32 and reply.y == 32:
+            image = (reply.width, reply.height, tuple(reply.cursor_image))
+            break
+        time.sleep(0.01)
+    w.destroy()
+    root.warp_pointer(pointer.root_x, pointer.root_y)
+    d.sync()
+    return image
+
+
+def watch_cursor(seconds):
+    d = display.Display()
+    d.xfixes_query_version()
+    busy = busy_image(d)
+    if busy is None:
+        sys.exit("could not read the busy cursor")
+    root = d.screen().root
+    start = time.monotonic()
+    while time.monotonic() - start < seconds:
+        reply = d.xfixes_get_cursor_image(root)
+        image = (reply.width, reply.height, tuple(reply.cursor_image))
+        print(int((time.monotonic() - start) * 1000), "busy" if image == busy else "other", flush=True)
+        time.sleep(0.02)
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1] in ("silent", "formats-only"):
+        own(sys.argv[1])
+    elif len(sys.argv) == 3 and sys.argv[1] == "cursor":
+        watch_cursor(float(sys.argv[2]))
+    else:
+        sys.exit(__doc__)
+
+
+if __name__ == "__main__":
+    main()
