@@ -126,8 +126,16 @@ std::string ExpectedRoundTrip(const std::string& bytes)
 }
 
 const char* const Formats[] = {
-    "text/plain", "text/plain;charset=utf-8", "text/html", "text/uri-list", "text/markdown",
-    "application/x-qrichtext", "application/x-qt-richtext", "image/png", "", "TEXT",
+    "text/plain",
+    "text/plain;charset=utf-8",
+    "text/html",
+    "text/uri-list",
+    "text/markdown",
+    "application/x-qrichtext",
+    "application/x-qt-richtext",
+    "image/png",
+    "",
+    "TEXT",
 };
 
 // A huge text: paragraphs far past the length whose layout the memo keeps, runs far past
@@ -183,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Offer offer;
         const unsigned pick = in.ConsumeIntegralInRange<unsigned>(0, std::size(Formats));
         offer.format = pick < std::size(Formats) ? QString::fromLatin1(Formats[pick])
-                                                  : QString::fromStdString(in.ConsumeRandomLengthString(24));
+                                                 : QString::fromStdString(in.ConsumeRandomLengthString(24));
         offer.hasData = in.ConsumeBool();
         const std::string bytes = in.ConsumeRandomLengthString(2048);
         offer.bytes = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));

@@ -44,7 +44,10 @@ void Check(bool ok, const char* stage, const char* what)
 }
 
 // The five bytes the code page leaves undefined, as Qt's codec has them.
-bool IsUndefinedByte(unsigned char b) { return !ledtest::Cp1252Char(b); }
+bool IsUndefinedByte(unsigned char b)
+{
+    return !ledtest::Cp1252Char(b);
+}
 
 // Longest run of code points with a non-zero combining class. Beyond a few dozen marks on
 // one base the encoder normalises in bounded pieces to stay linear, so the comparison with

@@ -30,8 +30,8 @@ bool AnyLampLit(const RowPatterns& rowPattern, long long firstColumn, long long 
 std::string CellsInView(std::string_view cells, long long first, long long last)
 {
     if (last < 0) return {};
-    const CellRange range = CellsWithDotsIn(static_cast<std::size_t>(std::max(0LL, first)),
-                                            static_cast<std::size_t>(last), cells.size());
+    const CellRange range =
+        CellsWithDotsIn(static_cast<std::size_t>(std::max(0LL, first)), static_cast<std::size_t>(last), cells.size());
     return std::string(cells.substr(range.begin, range.end - range.begin));
 }
 
@@ -48,8 +48,7 @@ QString ColourList(const std::vector<QRgb>& colours)
 
 }  // namespace
 
-QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn,
-                        QRgb ledColor)
+QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn, QRgb ledColor)
 {
     const long long first = firstColumn;
     const long long last = first + LampColors::Columns - 1;
@@ -107,8 +106,8 @@ void LampGridDescription::reset(LampGridWidget& grid, std::int64_t now)
     set(grid, QString(), now);
 }
 
-void LampGridDescription::runningLightShows(LampGridWidget& grid, std::string_view shown, bool lit,
-                                            QRgb ledColor, std::int64_t now)
+void LampGridDescription::runningLightShows(LampGridWidget& grid, std::string_view shown, bool lit, QRgb ledColor,
+                                            std::int64_t now)
 {
     if (!lit) shown = {};
     const bool same = describesStep_ && shown == described_ && (shown.empty() || ledColor == describedColor_);

@@ -21,8 +21,7 @@ class LampGridWidget;
 // below 1 or past the pattern's end is dark), so the grid shows pattern columns firstColumn
 // to firstColumn + 101. A character counts when at least one of its five dot columns is in
 // view. Returns an empty text when no lamp in view is lit.
-QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn,
-                        QRgb ledColor);
+QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn, QRgb ledColor);
 
 // The description of lamps showing the Windows-1252 characters `shown` lit in ledColor, as in
 // "\"Hallo Welt\" in Rot".
@@ -47,8 +46,8 @@ public:
 
     // After a transfer of the text matrixSource, rendered into rowPattern, in ledColor: keeps
     // the text's cells for the running light and describes the first 102 columns at once.
-    void transferred(LampGridWidget& grid, std::string_view matrixSource, const RowPatterns& rowPattern,
-                     QRgb ledColor, std::int64_t now);
+    void transferred(LampGridWidget& grid, std::string_view matrixSource, const RowPatterns& rowPattern, QRgb ledColor,
+                     std::int64_t now);
 
     // After a reset: every lamp is off, so no description, at once; forgets the cells.
     void reset(LampGridWidget& grid, std::int64_t now);
@@ -58,8 +57,7 @@ public:
 
     // A running-light step shows `shown` (the characters in view) in ledColor, or, when
     // `lit` is false, no lit lamp at all. Rate-limited; allocates only for a change it makes.
-    void runningLightShows(LampGridWidget& grid, std::string_view shown, bool lit, QRgb ledColor,
-                           std::int64_t now);
+    void runningLightShows(LampGridWidget& grid, std::string_view shown, bool lit, QRgb ledColor, std::int64_t now);
 
     // After a tick of the test sweep: while no transferred text is on the lamps, describes
     // the lit columns (DescribeLitColumns), rate-limited except when the sweep has finished.

@@ -238,7 +238,8 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const P
 
 void LampGridWidget::placeLamps(const QTransform& toDevice) const
 {
-    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())), static_cast<int>(std::floor(toDevice.dy())));
+    const QPoint pictureOrigin(static_cast<int>(std::floor(toDevice.dx())),
+                               static_cast<int>(std::floor(toDevice.dy())));
     pictureSpots_.clear();
     pictureSpots_.reserve(LampColors::Count);
     pictureSpotPhases_.clear();
@@ -252,8 +253,8 @@ void LampGridWidget::placeLamps(const QTransform& toDevice) const
             auto found = std::find(pictureSpotPhases_.begin(), pictureSpotPhases_.end(), phase);
             if (found == pictureSpotPhases_.end()) found = pictureSpotPhases_.insert(found, phase);
             const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
-            pictureSpots_.push_back({at.y() * picture_.bytesPerLine() + at.x() * 4,
-                                     static_cast<int>(found - pictureSpotPhases_.begin())});
+            pictureSpots_.push_back(
+                {at.y() * picture_.bytesPerLine() + at.x() * 4, static_cast<int>(found - pictureSpotPhases_.begin())});
         }
     }
 }

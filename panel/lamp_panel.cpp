@@ -40,8 +40,8 @@ LampColors PatternLampColors(const RowPatterns& rowPattern, QRgb ledColor)
     for (int row = 1; row <= LampColors::Rows; ++row) {
         const std::string& pattern = rowPattern[static_cast<std::size_t>(row - 1)];
         // Columns the row does not reach stay dark.
-        const int shown = static_cast<int>(
-            std::min<std::size_t>(pattern.size(), static_cast<std::size_t>(LampColors::Columns)));
+        const int shown =
+            static_cast<int>(std::min<std::size_t>(pattern.size(), static_cast<std::size_t>(LampColors::Columns)));
         for (int column = 1; column <= shown; ++column) {
             if (pattern[static_cast<std::size_t>(column - 1)] == '1') colors.set(row, column, ledColor);
         }

@@ -121,8 +121,7 @@ public:
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(rect.topLeft());
-        painter->scale(rect.width() / qreal(BitBtn::GlyphSize),
-                       rect.height() / qreal(BitBtn::GlyphSize));
+        painter->scale(rect.width() / qreal(BitBtn::GlyphSize), rect.height() / qreal(BitBtn::GlyphSize));
         if (mode == QIcon::Disabled) {
             // The greyed twin: a white relief one pixel down and right under a grey shape.
             painter->save();

@@ -41,9 +41,9 @@ void ShowWatch(xcb_connection_t* connection, const std::vector<xcb_window_t>& wi
     const char name[] = "cursor";
     free(xcb_request_check(connection, xcb_open_font_checked(connection, font, sizeof name - 1, name)));
     const xcb_cursor_t cursor = xcb_generate_id(connection);
-    free(xcb_request_check(connection, xcb_create_glyph_cursor_checked(connection, cursor, font, font, WatchGlyph,
-                                                                       WatchGlyph + 1, 0, 0, 0, 0xFFFF, 0xFFFF,
-                                                                       0xFFFF)));
+    free(xcb_request_check(
+        connection, xcb_create_glyph_cursor_checked(connection, cursor, font, font, WatchGlyph, WatchGlyph + 1, 0, 0, 0,
+                                                    0xFFFF, 0xFFFF, 0xFFFF)));
     for (const xcb_window_t window : windows)
         free(xcb_request_check(connection,
                                xcb_change_window_attributes_checked(connection, window, XCB_CW_CURSOR, &cursor)));
@@ -64,8 +64,7 @@ public:
               ShowWatch(connection, windows);
               shown_ = true;
           })
-    {
-    }
+    {}
     ~Watch()
     {
         {

@@ -61,8 +61,8 @@ bool CanCutBefore(QStringView text, qsizetype i, qsizetype pieceLength, const En
 {
     if (text[i].isLowSurrogate()) return false;
     if (IsStable(text[i].unicode(), table)) return pieceLength >= PieceLength;
-    return pieceLength >= MaxPieceLength
-        || (pieceLength >= PieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
+    return pieceLength >= MaxPieceLength ||
+           (pieceLength >= PieceLength && QChar::combiningClass(CodePointAt(text, i)) == 0);
 }
 
 QString NormalisedC(QStringView text)

@@ -53,8 +53,7 @@ bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress || !form_ || !watched->isWidgetType())
         return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-        return QObject::eventFilter(watched, event);
+    if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return QObject::eventFilter(watched, event);
 
     // A key event the focus widget ignores travels on to its parents, and this filter
     // sees it again at each of them: judge it only where it starts, at the focus widget
@@ -64,8 +63,7 @@ bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
     if (widget != form_ && !form_->isAncestorOf(widget)) return false;
     if (focus ? widget != focus : widget != form_) return false;
 
-    constexpr Qt::KeyboardModifiers held =
-        Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (key->modifiers() & held) return false;
 
     if (qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget)) {
@@ -81,4 +79,3 @@ bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
 }
 
 }  // namespace led
-

@@ -31,4 +31,4 @@ public:
     }
 };
 
-} // namespace led
+}  // namespace led

@@ -92,8 +92,8 @@ struct LineBreak {
 // spaces before the word and the word fit; the spaces after the last word hang; a run of
 // spaces wider than the whole line ends it. When wrapping at word boundaries and the line's
 // first word alone is too wide, the line is filled again character by character.
-LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from,
-                    std::int64_t width, bool anywhere, const std::int32_t* advance)
+LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from, std::int64_t width,
+                    bool anywhere, const std::int32_t* advance)
 {
     struct Run {
         std::int64_t width = 0;
@@ -571,8 +571,10 @@ void TextView::setTopBlock(std::size_t paragraph, int line, int dx)
 
 void TextView::onScrollAction(int action)
 {
-    if (action == QAbstractSlider::SliderPageStepAdd) pageUpDown(true);
-    else if (action == QAbstractSlider::SliderPageStepSub) pageUpDown(false);
+    if (action == QAbstractSlider::SliderPageStepAdd)
+        pageUpDown(true);
+    else if (action == QAbstractSlider::SliderPageStepSub)
+        pageUpDown(false);
 }
 
 void TextView::pageUpDown(bool down)

@@ -74,10 +74,10 @@ private:
     // Per-character metrics of the font in 1/64 pixel, as Qt's text layout counts them.
     struct Metrics {
         std::int32_t advance[256] = {};
-        bool linear = false;  // whether the linear pass may break paragraphs of plain characters
-        qreal lineHeight = 0;  // the height of a line as laid out (a whole number of pixels)
+        bool linear = false;      // whether the linear pass may break paragraphs of plain characters
+        qreal lineHeight = 0;     // the height of a line as laid out (a whole number of pixels)
         qreal naturalHeight = 0;  // the line's own height, which scrolling counts to
-        qreal lineStep = 0;  // from one line's top to the next one's
+        qreal lineStep = 0;       // from one line's top to the next one's
     };
 
     void replaceContent(std::string_view bytes);

@@ -19,9 +19,7 @@ constexpr int RepeatIntervalMs = 80;
 // What a screen reader learns of the spinner: a spin button whose value is the position,
 // within the range, by the increment, and whose text is the spinner's value text. Setting the
 // value clicks the arrows, so the program hears of it as of a click.
-class UpDownAccessible : public QAccessibleWidget,
-                         public QAccessibleValueInterface,
-                         public ReadOnlyAccessibleText {
+class UpDownAccessible : public QAccessibleWidget, public QAccessibleValueInterface, public ReadOnlyAccessibleText {
 public:
     explicit UpDownAccessible(UpDown* upDown) : QAccessibleWidget(upDown, QAccessible::SpinBox) {}
 
@@ -149,8 +147,7 @@ void UpDown::announcePosition()
 QRect UpDown::buttonRect(Button button) const
 {
     const int upHeight = height() / 2;
-    return button == Button::Up ? QRect(0, 0, width(), upHeight)
-                                : QRect(0, upHeight, width(), height() - upHeight);
+    return button == Button::Up ? QRect(0, 0, width(), upHeight) : QRect(0, upHeight, width(), height() - upHeight);
 }
 
 void UpDown::step(Button button)
@@ -246,9 +243,8 @@ void UpDown::paintEvent(QPaintEvent*)
         arrow.rect = option.rect.adjusted(inset, inset, -inset, -inset);
         if (option.state & QStyle::State_Sunken) arrow.rect.translate(1, 1);
         if (atEnd) arrow.state &= ~QStyle::State_Enabled;  // greyed: no step that way
-        s->drawPrimitive(button == Button::Up ? QStyle::PE_IndicatorArrowUp
-                                              : QStyle::PE_IndicatorArrowDown,
-                         &arrow, &painter, this);
+        s->drawPrimitive(button == Button::Up ? QStyle::PE_IndicatorArrowUp : QStyle::PE_IndicatorArrowDown, &arrow,
+                         &painter, this);
     }
     // With the focus, once the keyboard is in use: a dotted frame over both arrows, as clear
     // as the scroll bar's (the style's own focus frame is a faint tint).

@@ -201,8 +201,8 @@ void TForm1::ApplyDesignLook()
 
     // Captions sit at the top of their boxes, as designed, and size themselves to their
     // text, never smaller than designed.
-    for (QLabel* label : {Label1, Label2, StaticText1, StaticText2, StaticText3, StaticText4,
-                          StaticText5, StaticText6, StaticText7, StaticText8}) {
+    for (QLabel* label : {Label1, Label2, StaticText1, StaticText2, StaticText3, StaticText4, StaticText5, StaticText6,
+                          StaticText7, StaticText8}) {
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         const QSize hint = label->sizeHint();
         label->resize(std::max(label->width(), hint.width()), std::max(label->height(), hint.height()));

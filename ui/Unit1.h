@@ -46,12 +46,12 @@ class DefaultButtonHandler;
 // Module-level state, one instance for the whole run, alive from start-up to exit.
 // Strings start empty and numbers at zero; FormCreate gives LedColor and TestColumn their
 // first values.
-extern std::string CleanText;              // result of the last successful cleaning
-extern std::string MatrixSource;           // the generator's copy of the text it rendered
-extern led::RowPatterns RowPattern;        // the seven rows the lamp grid shows
-extern led::LampGridWidget* LampGrid;      // the 714 lamps, owned by the window
-extern QRgb LedColor;                      // colour of lamps painted from now on
-extern std::uint8_t TestColumn;            // the column the next sweep tick lights, 1 to 103
+extern std::string CleanText;          // result of the last successful cleaning
+extern std::string MatrixSource;       // the generator's copy of the text it rendered
+extern led::RowPatterns RowPattern;    // the seven rows the lamp grid shows
+extern led::LampGridWidget* LampGrid;  // the 714 lamps, owned by the window
+extern QRgb LedColor;                  // colour of lamps painted from now on
+extern std::uint8_t TestColumn;        // the column the next sweep tick lights, 1 to 103
 
 // The one window, Form1. Its controls are the public fields of the form description
 // (Ui::TForm1); its handlers carry the names of the controls and events they serve.

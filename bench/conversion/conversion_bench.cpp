@@ -122,9 +122,9 @@ void BM_BuildRowPatterns(benchmark::State& state)
         outputBytes = static_cast<std::int64_t>(rows[0].size() * rows.size());
     }
     state.SetBytesProcessed(state.iterations() * outputBytes);
-    state.counters["input_bytes"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * static_cast<double>(text.size()),
-        benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
+    state.counters["input_bytes"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(text.size()),
+                           benchmark::Counter::kIsRate, benchmark::Counter::kIs1024);
     state.counters["cells"] = static_cast<double>(outputBytes / 7 / 6);
 }
 

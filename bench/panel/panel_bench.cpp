@@ -43,8 +43,14 @@ void* operator new(std::size_t size)
     if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
 
 namespace {
 
@@ -177,7 +183,8 @@ void BM_FullSweep(benchmark::State& state)
         worstTotalError = std::max(worstTotalError, std::abs(ms - 103.0 * interval));
         Clock::time_point previous = start;
         for (const Clock::time_point tick : ticks) {
-            const double error = std::abs(std::chrono::duration<double, std::milli>(tick - previous).count() - interval);
+            const double error =
+                std::abs(std::chrono::duration<double, std::milli>(tick - previous).count() - interval);
             sumTickError += error;
             worstTickError = std::max(worstTickError, error);
             previous = tick;
@@ -268,7 +275,12 @@ void BM_RunningLightStep(benchmark::State& state)
     state.counters["pattern_columns"] = double(rows[0].size());
     state.counters["allocs_per_step"] = double(allocationsInSteps) / double(state.iterations());
 }
-BENCHMARK(BM_RunningLightStep)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunningLightStep)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The frame alone, without the grid, and its allocations.
 void BM_RunningLightFrame(benchmark::State& state)
@@ -284,7 +296,12 @@ void BM_RunningLightFrame(benchmark::State& state)
     }
     state.counters["allocs_per_step"] = double(allocations.load() - before) / double(state.iterations());
 }
-BENCHMARK(BM_RunningLightFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RunningLightFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // A 10 s run of the running light at a clock time of 10 ms on the real timer and event loop,
 // painting each step into the shown grid. An independent clock, read just before the start,

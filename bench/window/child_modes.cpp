@@ -102,8 +102,10 @@ Memory ReadMemory()
     double value = 0;
     std::string unit;
     while (status >> key) {
-        if (key == "VmHWM:" && status >> value >> unit) m.hwmKb = value;
-        else if (key == "VmRSS:" && status >> value >> unit) m.rssKb = value;
+        if (key == "VmHWM:" && status >> value >> unit)
+            m.hwmKb = value;
+        else if (key == "VmRSS:" && status >> value >> unit)
+            m.rssKb = value;
     }
     return m;
 }
@@ -161,8 +163,7 @@ int RunRoadsForMemory(TextKind kind, std::size_t chars, int roads, bool paste)
 
 }  // namespace
 
-std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart,
-                                double appMs)
+std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart, double appMs)
 {
     const auto argument = [&arguments](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
     const std::string mode = argument(1);

@@ -23,7 +23,6 @@ inline constexpr char RoadMemoryMode[] = "--road-memory";
 // Runs the child mode `arguments` name (arguments[0] is the program) and returns its exit
 // status; nothing when no child mode is named. `mainStart` is when main() began, `appMs` how
 // long making the application object took.
-std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart,
-                                double appMs);
+std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart, double appMs);
 
 }  // namespace windowbench

@@ -359,8 +359,8 @@ void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
         [&] {
             const Clock::time_point start = Clock::now();
             if (TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
-                                 {f.Memo1->viewport()}) < 0
-                || ClickClean(f) < 0 || ClickGenerate(f) < 0 || ClickTransfer(f) < 0)
+                                 {f.Memo1->viewport()}) < 0 ||
+                ClickClean(f) < 0 || ClickGenerate(f) < 0 || ClickTransfer(f) < 0)
                 return -1.0;
             const double ms = MsSince(start);
             return RowPattern[0].empty() ? -1.0 : ms;
@@ -512,8 +512,9 @@ void BM_FirstPaintWindowAndBare(benchmark::State& state)
         for (int i = 0; i < Pairs; ++i) {
             for (const bool isBare : {false, true}) {
                 QProcess child;
-                child.start(QCoreApplication::applicationFilePath(),
-                            {QString::fromLatin1(isBare ? windowbench::FirstPaintBareMode : windowbench::FirstPaintMode)});
+                child.start(
+                    QCoreApplication::applicationFilePath(),
+                    {QString::fromLatin1(isBare ? windowbench::FirstPaintBareMode : windowbench::FirstPaintMode)});
                 child.waitForFinished(120'000);
                 const auto f = ParseFigures(child.readAllStandardOutput());
                 if (!f.contains("since_main_ms")) {
@@ -735,7 +736,8 @@ void RegisterAll()
             add("generate_click", [kind, chars](benchmark::State& s) { BM_GenerateClick(s, kind, chars); });
             add("transfer_click", [kind, chars](benchmark::State& s) { BM_TransferClick(s, kind, chars); });
             if (chars >= 1'000'000)
-                Register(prefix + "breakdown", [kind, chars](benchmark::State& s) { BM_Breakdown(s, kind, chars); }, 1);
+                Register(
+                    prefix + "breakdown", [kind, chars](benchmark::State& s) { BM_Breakdown(s, kind, chars); }, 1);
         }
     }
     // The whole road from the paste to the lamps, against the road of a short text.
@@ -745,27 +747,33 @@ void RegisterAll()
         const char* size;
         int iterations;
     };
-    for (const WholeRoad& r : {WholeRoad{TextKind::ProseLines, 1'000, "1KB", 5}, WholeRoad{TextKind::ProseParagraph, 1'000, "1KB", 5},
-                          WholeRoad{TextKind::ProseLines, 1'000'000, "1MB", 3}, WholeRoad{TextKind::ProseParagraph, 1'000'000, "1MB", 3},
-                          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 2}}) {
+    for (const WholeRoad& r :
+         {WholeRoad{TextKind::ProseLines, 1'000, "1KB", 5}, WholeRoad{TextKind::ProseParagraph, 1'000, "1KB", 5},
+          WholeRoad{TextKind::ProseLines, 1'000'000, "1MB", 3},
+          WholeRoad{TextKind::ProseParagraph, 1'000'000, "1MB", 3},
+          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 2}}) {
         const TextKind kind = r.kind;
         const std::size_t chars = r.chars;
-        Register(std::string(TextKindName(kind)) + "/" + r.size + "/paste_to_lamps",
-                 [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
+        Register(
+            std::string(TextKindName(kind)) + "/" + r.size + "/paste_to_lamps",
+            [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
     }
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
-        Register("transfer_at_scale/" + QString::number(scale).toStdString(),
-                 [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
+        Register(
+            "transfer_at_scale/" + QString::number(scale).toStdString(),
+            [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
     for (TextKind kind : TextKinds) {
         for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
             const std::string name =
                 std::string(TextKindName(kind)) + "/" + (chars == 1'000'000 ? "1MB" : "10MB") + "/peak_memory";
-            Register(name, [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars, 2, false); }, 1);
+            Register(
+                name, [kind, chars](benchmark::State& s) { BM_PeakMemory(s, kind, chars, 2, false); }, 1);
         }
     }
     // The large paste of a user: one road, the text pasted from the clipboard.
-    Register("prose_lines/50MB/peak_memory_paste",
-             [](benchmark::State& s) { BM_PeakMemory(s, TextKind::ProseLines, 50'000'000, 1, true); }, 1);
+    Register(
+        "prose_lines/50MB/peak_memory_paste",
+        [](benchmark::State& s) { BM_PeakMemory(s, TextKind::ProseLines, 50'000'000, 1, true); }, 1);
 }
 
 // ---- Summary -----------------------------------------------------------------------------
@@ -848,9 +856,8 @@ void PrintSummary()
             const std::string one = k + "/1MB/" + step;
             const std::string ten = k + "/10MB/" + step;
             if (Find(one) == nullptr && Find(ten) == nullptr) continue;
-            std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s", step, kind,
-                        FirstWarm(one).c_str(), FirstWarm(ten).c_str(), Ratio(ten, one, false).c_str(),
-                        Ratio(ten, one, true).c_str());
+            std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s", step, kind, FirstWarm(one).c_str(),
+                        FirstWarm(ten).c_str(), Ratio(ten, one, false).c_str(), Ratio(ten, one, true).c_str());
             if (std::string_view(step) == "generate_click")
                 std::printf("   (rows in fresh memory: 1MB %s, 10MB %s)", Counter(one, "ref_fresh_rows_ms").c_str(),
                             Counter(ten, "ref_fresh_rows_ms").c_str());
@@ -885,18 +892,19 @@ void PrintSummary()
     }
     if (Find("prose_lines/50MB/peak_memory_paste") != nullptr) {
         const std::string name = "prose_lines/50MB/peak_memory_paste";
-        std::printf("peak B/char 50MB paste, clean, generate: %s (rise per step: paste %s key %s clean %s generate %s "
-                    "transfer %s)\n",
-                    Counter(name, "B_per_char_road1").c_str(), Counter(name, "rise_set1").c_str(),
-                    Counter(name, "rise_key1").c_str(), Counter(name, "rise_clean1").c_str(),
-                    Counter(name, "rise_generate1").c_str(), Counter(name, "rise_transfer1").c_str());
+        std::printf(
+            "peak B/char 50MB paste, clean, generate: %s (rise per step: paste %s key %s clean %s generate %s "
+            "transfer %s)\n",
+            Counter(name, "B_per_char_road1").c_str(), Counter(name, "rise_set1").c_str(),
+            Counter(name, "rise_key1").c_str(), Counter(name, "rise_clean1").c_str(),
+            Counter(name, "rise_generate1").c_str(), Counter(name, "rise_transfer1").c_str());
     }
     if (Find("startup/first_paint_process") != nullptr || Find("startup/first_paint_bare_window") != nullptr)
-        std::printf("first paint since main(): window %s ms, bare window with one label %s ms, ratio %s\n",
-                    Counter("startup/first_paint_process", "since_main_ms").c_str(),
-                    Counter("startup/first_paint_bare_window", "since_main_ms").c_str(),
-                    CounterRatio("startup/first_paint_process", "startup/first_paint_bare_window", "since_main_ms")
-                        .c_str());
+        std::printf(
+            "first paint since main(): window %s ms, bare window with one label %s ms, ratio %s\n",
+            Counter("startup/first_paint_process", "since_main_ms").c_str(),
+            Counter("startup/first_paint_bare_window", "since_main_ms").c_str(),
+            CounterRatio("startup/first_paint_process", "startup/first_paint_bare_window", "since_main_ms").c_str());
     if (Find("startup/first_paint_window_and_bare") != nullptr)
         std::printf("first paint in turn, medians: window %s ms, bare window %s ms, ratio %sx\n",
                     Counter("startup/first_paint_window_and_bare", "window_median_ms").c_str(),
@@ -908,7 +916,8 @@ void PrintSummary()
             std::printf("running light 10 ms %-19s CPU %% of one core: median %s (min %s, max %s), %s steps a run\n",
                         where, Counter(name, "cpu_pct_one_core_median", "%.2f").c_str(),
                         Counter(name, "cpu_pct_one_core_min", "%.2f").c_str(),
-                        Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(), Counter(name, "steps_per_run", "%.0f").c_str());
+                        Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(),
+                        Counter(name, "steps_per_run", "%.0f").c_str());
     }
     std::fflush(stdout);
 }

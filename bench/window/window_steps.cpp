@@ -26,8 +26,7 @@ void PlaceCursor(led::Memo* memo, bool atEnd)
 
 double ClickClean(TForm1& f)
 {
-    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); },
-                            {f.Memo2->viewport(), f.BitBtn2});
+    return TimeUntilPainted([&f] { QTest::mouseClick(f.BitBtn1, Qt::LeftButton); }, {f.Memo2->viewport(), f.BitBtn2});
 }
 
 double ClickGenerate(TForm1& f)

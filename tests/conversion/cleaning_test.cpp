@@ -98,7 +98,10 @@ const std::vector<CleanCase> cleanCases = {
 };
 // clang-format on
 
-void PrintTo(const CleanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CleanCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CleanCases : public testing::TestWithParam<CleanCase> {};
 
@@ -129,7 +132,10 @@ const std::vector<RandomProfile> randomProfiles = {
     {"CrAfterDeletedBytesEndingInCr", ".\r\n", 95, true, 5},
 };
 
-void PrintTo(const RandomProfile& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const RandomProfile& p, std::ostream* os)
+{
+    *os << p.name;
+}
 
 class WalkAgreement : public testing::TestWithParam<RandomProfile> {};
 
@@ -166,7 +172,10 @@ const std::vector<Cleaner> cleaners = {
     {"ByteByByte", led::CleanInputTextByteByByte},
 };
 
-void PrintTo(const Cleaner& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Cleaner& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EveryCleaner : public testing::TestWithParam<Cleaner> {};
 

@@ -24,8 +24,10 @@ std::string Label(unsigned char code)
     char hex[3];
     std::snprintf(hex, sizeof hex, "%02X", code);
     std::string label = hex;
-    if (code == 0x80) label += " \u20AC";
-    else if (code != ' ') label += std::string(" ") + static_cast<char>(code);
+    if (code == 0x80)
+        label += " \u20AC";
+    else if (code != ' ')
+        label += std::string(" ") + static_cast<char>(code);
     return label;
 }
 

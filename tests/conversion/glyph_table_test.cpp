@@ -77,7 +77,10 @@ const std::vector<MissingCase> missingCases = {
 };
 // clang-format on
 
-void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MissingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class MissingGlyph : public testing::TestWithParam<MissingCase> {};
 
@@ -182,7 +185,10 @@ std::vector<std::string> RowsFromArt(std::string_view art)
     return rows;
 }
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class GlyphShape : public testing::TestWithParam<ShapeCase> {};
 
@@ -193,8 +199,7 @@ TEST_P(GlyphShape, MatchesTheDrawing)
     ASSERT_EQ(expected.size(), led::GlyphRows);
     const led::Glyph* g = led::GlyphFor(c.code);
     ASSERT_NE(g, nullptr);
-    for (std::size_t r = 0; r < led::GlyphRows; ++r)
-        EXPECT_EQ(g->rows[r], expected[r]) << "row " << r + 1;
+    for (std::size_t r = 0; r < led::GlyphRows; ++r) EXPECT_EQ(g->rows[r], expected[r]) << "row " << r + 1;
 }
 
 INSTANTIATE_TEST_SUITE_P(Font, GlyphShape, testing::ValuesIn(shapeCases),

@@ -72,7 +72,10 @@ const std::vector<RenderCase> renderCases = {
 };
 // clang-format on
 
-void PrintTo(const RenderCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RenderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RenderCases : public testing::TestWithParam<RenderCase> {};
 
@@ -112,7 +115,10 @@ const std::vector<RerunCase> rerunCases = {
     {"EmptyThenText", "", "Hallo "},
 };
 
-void PrintTo(const RerunCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RerunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class Rerun : public testing::TestWithParam<RerunCase> {};
 
@@ -156,7 +162,10 @@ const std::vector<RandomProfile> randomProfiles = {
     {"CleanedGermanLong", "Hallo Welt \xC4\xD6\xDC\xE4\xF6\xFC\xDF \x80 0123456789 \"zitat\" xyz", 10000, 14},
 };
 
-void PrintTo(const RandomProfile& p, std::ostream* os) { *os << p.name; }
+void PrintTo(const RandomProfile& p, std::ostream* os)
+{
+    *os << p.name;
+}
 
 class RandomTexts : public testing::TestWithParam<RandomProfile> {};
 
@@ -168,8 +177,7 @@ TEST_P(RandomTexts, RowsAreTheGlyphRowsOfTheRenderedCharacters)
         std::string text;
         const std::size_t length = rng() % (p.maxLength + 1);
         for (std::size_t k = 0; k < length; ++k)
-            text.push_back(p.alphabet.empty() ? static_cast<char>(rng() % 256)
-                                              : p.alphabet[rng() % p.alphabet.size()]);
+            text.push_back(p.alphabet.empty() ? static_cast<char>(rng() % 256) : p.alphabet[rng() % p.alphabet.size()]);
         SCOPED_TRACE("case " + std::to_string(n));
         const led::RowPatterns rows = led::BuildRowPatterns(text);
 

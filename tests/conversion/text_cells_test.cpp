@@ -18,14 +18,20 @@ struct CellsCase {
     std::string cells;  // the characters that have a cell
 };
 
-void PrintTo(const CellsCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const CellsCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const CellsCase CellsCases[] = {
     {"empty", "", ""},
     {"one character: never rendered", "A", ""},
     {"the last is left out", "AB", "A"},
     {"worked example", "Hi ", "Hi"},
-    {"glyphless letters and umlauts add no cell", "Auvwxyz\xFC\xDF" "B!", "AB"},
+    {"glyphless letters and umlauts add no cell",
+     "Auvwxyz\xFC\xDF"
+     "B!",
+     "AB"},
     {"spaces and the double quote have cells", "\" a \"x", "\" a \""},
     {"euro sign and digits", "5 \x80 9.", "5 \x80 9"},
     {"a glyphless last character", "AB\xFC", "AB"},
@@ -55,13 +61,11 @@ TEST_P(TextCellsTable, AreTheCellsTheGeneratorRenders)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextCells, TextCellsTable, testing::ValuesIn(CellsCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(TextCells, TextCellsTable, testing::ValuesIn(CellsCases), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 struct RangeCase {
     const char* name;
@@ -69,7 +73,10 @@ struct RangeCase {
     std::size_t begin, end;
 };
 
-void PrintTo(const RangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 const RangeCase RangeCases[] = {
     {"the first view of 102 columns", 0, 101, 20, 0, 17},
@@ -100,12 +107,10 @@ TEST_P(CellsWithDotsInTable, GivesTheCellsWithADotColumnInRange)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(TextCells, CellsWithDotsInTable, testing::ValuesIn(RangeCases),
-                         [](const auto& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(TextCells, CellsWithDotsInTable, testing::ValuesIn(RangeCases), [](const auto& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
+});
 
 }  // namespace

@@ -22,7 +22,10 @@ struct Column {
     std::uint8_t column;
 };
 
-void PrintTo(const Column& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Column& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class SweepOutside : public testing::TestWithParam<Column> {};
 
@@ -43,7 +46,10 @@ struct Lamp {
     int column;
 };
 
-void PrintTo(const Lamp& l, std::ostream* os) { *os << l.name; }
+void PrintTo(const Lamp& l, std::ostream* os)
+{
+    *os << l.name;
+}
 
 class LampOutside : public testing::TestWithParam<Lamp> {};
 

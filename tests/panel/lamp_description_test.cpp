@@ -52,8 +52,8 @@ void LampDescriptionTest::describesShownCharacters_data()
         << bytes(Letters20) << 5 << led::clRed << QStringLiteral("\"ABCDEFGHIJKLMNOPQR\" in Rot");
     QTest::newRow("only the first cell's gap in view")
         << bytes(Letters20) << 6 << led::clRed << QStringLiteral("\"BCDEFGHIJKLMNOPQR\" in Rot");
-    QTest::newRow("dark lead-in before the text") << bytes(Letters20) << -95 << led::clYellow
-                                                  << QStringLiteral("\"A\" in Gelb");
+    QTest::newRow("dark lead-in before the text")
+        << bytes(Letters20) << -95 << led::clYellow << QStringLiteral("\"A\" in Gelb");
     QTest::newRow("all of the lead-in") << bytes(Letters20) << -200 << led::clRed << QString();
     QTest::newRow("past the end") << bytes(Letters20) << 6 * 20 + 1 << led::clRed << QString();
     QTest::newRow("blank cells in view, lit ones outside")
@@ -62,8 +62,8 @@ void LampDescriptionTest::describesShownCharacters_data()
         << bytes("A   B ") << 1 << led::clRed << QStringLiteral("\"A   B\" in Rot");
     QTest::newRow("double quote and euro sign")
         << QByteArray("\"5 \x80\" ") << 1 << led::clRed << QString::fromUtf8("\"\"5 €\"\" in Rot");
-    QTest::newRow("colour without a name") << QByteArray("AB") << 1 << qRgb(0x12, 0x34, 0x56)
-                                           << QStringLiteral("\"A\" in #123456");
+    QTest::newRow("colour without a name")
+        << QByteArray("AB") << 1 << qRgb(0x12, 0x34, 0x56) << QStringLiteral("\"A\" in #123456");
 }
 
 void LampDescriptionTest::describesShownCharacters()
@@ -104,8 +104,7 @@ void LampDescriptionTest::litColumns_data()
     QTest::newRow("one") << 1 << led::clRed << led::clRed << QStringLiteral("1 von 102 Spalten leuchtet in Rot");
     QTest::newRow("two") << 2 << led::clBlue << led::clBlue << QStringLiteral("2 von 102 Spalten leuchten in Blau");
     QTest::newRow("101") << 101 << led::clRed << led::clRed << QStringLiteral("101 von 102 Spalten leuchten in Rot");
-    QTest::newRow("all") << 102 << led::clYellow << led::clYellow
-                         << QStringLiteral("Alle 714 Lampen leuchten in Gelb");
+    QTest::newRow("all") << 102 << led::clYellow << led::clYellow << QStringLiteral("Alle 714 Lampen leuchten in Gelb");
     QTest::newRow("two colours") << 30 << led::clRed << led::clLime
                                  << QString::fromUtf8("30 von 102 Spalten leuchten in Rot und Grün");
     QTest::newRow("all in two colours") << 102 << led::clLime << led::clBlue
@@ -138,24 +137,18 @@ void LampDescriptionTest::changesAtMostTwiceASecond_data()
     row("transfer, then steps held back for half a second",
         {"0 transfer", "10 step:ABC", "499 step:BC", "500 step:BC", "510 step:C"},
         {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "\"BC\" in Rot", "\"BC\" in Rot"});
-    row("a held-back change says what is shown when it is made",
-        {"0 step:A", "100 step:B", "200 step:C", "600 step:D"},
+    row("a held-back change says what is shown when it is made", {"0 step:A", "100 step:B", "200 step:C", "600 step:D"},
         {"\"A\" in Rot", "\"A\" in Rot", "\"A\" in Rot", "\"D\" in Rot"});
     row("an unchanged view is no change",
         {"0 step:A", "600 step:A", "700 step:B", "800 step:C", "1199 step:C", "1200 step:C"},
         {"\"A\" in Rot", "\"A\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"C\" in Rot"});
-    row("dark lamps empty the description, held back too",
-        {"0 step:A", "100 dark", "500 dark", "700 step:A"},
+    row("dark lamps empty the description, held back too", {"0 step:A", "100 dark", "500 dark", "700 step:A"},
         {"\"A\" in Rot", "\"A\" in Rot", "", ""});
-    row("the reset at once",
-        {"0 transfer", "10 reset", "20 transfer"},
-        {"\"AB\" in Rot", "", "\"AB\" in Rot"});
-    row("sweep ticks held back, its end at once",
-        {"0 tick", "100 tick", "200 tick", "600 tick", "650 end"},
-        {"1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot",
-         "1 von 102 Spalten leuchtet in Rot", "4 von 102 Spalten leuchten in Rot", "Alle 714 Lampen leuchten in Rot"});
-    row("the sweep leaves a transferred text alone",
-        {"0 transfer", "600 tick", "700 end", "800 reset", "1400 tick"},
+    row("the reset at once", {"0 transfer", "10 reset", "20 transfer"}, {"\"AB\" in Rot", "", "\"AB\" in Rot"});
+    row("sweep ticks held back, its end at once", {"0 tick", "100 tick", "200 tick", "600 tick", "650 end"},
+        {"1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot",
+         "4 von 102 Spalten leuchten in Rot", "Alle 714 Lampen leuchten in Rot"});
+    row("the sweep leaves a transferred text alone", {"0 transfer", "600 tick", "700 end", "800 reset", "1400 tick"},
         {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "", "1 von 102 Spalten leuchtet in Rot"});
 }
 

@@ -122,16 +122,16 @@ QImage DrawnLamps(const QImage& background, const LampColors& colors)
 int WorstDifference(const QImage& image, const QImage& drawn, const QWidget& grid, qreal dpr, QPoint& where)
 {
     const QRectF widget(QPointF(LampGridWidget::Left, LampGridWidget::Top) * dpr, QSizeF(grid.size()) * dpr);
-    const QRect inside(QPoint(static_cast<int>(std::ceil(widget.left())), static_cast<int>(std::ceil(widget.top()))),
-                       QPoint(static_cast<int>(std::floor(widget.right())) - 1,
-                              static_cast<int>(std::floor(widget.bottom())) - 1));
+    const QRect inside(
+        QPoint(static_cast<int>(std::ceil(widget.left())), static_cast<int>(std::ceil(widget.top()))),
+        QPoint(static_cast<int>(std::floor(widget.right())) - 1, static_cast<int>(std::floor(widget.bottom())) - 1));
     int worst = 0;
     for (int y = inside.top(); y <= inside.bottom(); ++y) {
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb a = image.pixel(x, y);
             const QRgb b = drawn.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+            const int d =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             if (d > worst) {
                 worst = d;
                 where = QPoint(x, y);
@@ -393,15 +393,9 @@ void LampGridTest::repaintsOnlyWhatChanged()
 
     led::LampGridWidget& grid = *stage.grid;
     switch (change) {
-    case Change::OneLamp:
-        grid.setLampColor(3, 5, led::clBlue);
-        break;
-    case Change::SameColour:
-        grid.setLampColor(3, 5, led::clRed);
-        break;
-    case Change::Transfer:
-        grid.setLampColors(LampColors(led::clLime));
-        break;
+    case Change::OneLamp: grid.setLampColor(3, 5, led::clBlue); break;
+    case Change::SameColour: grid.setLampColor(3, 5, led::clRed); break;
+    case Change::Transfer: grid.setLampColors(LampColors(led::clLime)); break;
     case Change::OneColumn:
         for (int row = 1; row <= LampColors::Rows; ++row) grid.setLampColor(row, 5, led::clYellow);
         break;
@@ -453,8 +447,7 @@ void LampGridTest::sameAsDrawnOnEachBackground()
     stage.grid->setLampColors(colors);
     QWidget* shown = stage.box.get();
     switch (backdrop) {
-    case Backdrop::SkyBlue:
-        break;
+    case Backdrop::SkyBlue: break;
     case Backdrop::SkyBlueThenYellow:
         Render(*stage.box, dpr);
         setBackground(*stage.box, QColor(led::clYellow));
@@ -582,17 +575,13 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
         box->setPalette(palette);
         break;
     }
-    case ParentChange::StopsFilling:
-        box->setAutoFillBackground(false);
-        break;
+    case ParentChange::StopsFilling: box->setAutoFillBackground(false); break;
     case ParentChange::StopsAndStartsFilling:
         box->setAutoFillBackground(false);
         QTest::qWait(20);
         box->setAutoFillBackground(true);
         break;
-    case ParentChange::NewStyle:
-        box->setStyle(style.get());
-        break;
+    case ParentChange::NewStyle: box->setStyle(style.get()); break;
     }
     QTest::qWait(20);
     for (std::uint64_t step = 2; step <= 4; ++step) {
@@ -608,8 +597,8 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb a = shown.pixel(x, y);
             const QRgb b = rendered.pixel(x, y);
-            const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                    std::abs(qBlue(a) - qBlue(b))});
+            const int d =
+                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
             if (d > allowed)
                 QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3, a fresh render shows %4")
                                      .arg(x)

@@ -92,15 +92,15 @@ void LampPanelTest::transferPattern_data()
                        "100010001000", "100010001000", "100010011100"};
     QTest::newRow("fewer than 17 cells") << Rows(led::BuildRowPatterns("EE ")) << led::LampOffColor << led::clLime
                                          << ECells(2);
-    QTest::newRow("exactly 17 cells") << Rows(led::BuildRowPatterns(std::string(17, 'E') + " "))
-                                      << led::LampOffColor << led::clYellow << ECells(17);
-    QTest::newRow("more than 17 cells") << Rows(led::BuildRowPatterns(std::string(20, 'E') + " "))
-                                        << led::LampOffColor << led::clRed << ECells(17);
+    QTest::newRow("exactly 17 cells") << Rows(led::BuildRowPatterns(std::string(17, 'E') + " ")) << led::LampOffColor
+                                      << led::clYellow << ECells(17);
+    QTest::newRow("more than 17 cells") << Rows(led::BuildRowPatterns(std::string(20, 'E') + " ")) << led::LampOffColor
+                                        << led::clRed << ECells(17);
     QTest::newRow("all lit") << SameRows(ones102) << led::LampOffColor << led::clRed << SameRows(ones102);
-    QTest::newRow("lit only beyond column 102") << SameRows(zeros102 + "111111") << led::clRed << led::clRed
-                                                << QStringList();
-    QTest::newRow("column 102 lit") << SameRows(QString(101, u'0') + "1" + "1") << led::LampOffColor
-                                    << led::clRed << SameRows(QString(101, u'0') + "1");
+    QTest::newRow("lit only beyond column 102")
+        << SameRows(zeros102 + "111111") << led::clRed << led::clRed << QStringList();
+    QTest::newRow("column 102 lit") << SameRows(QString(101, u'0') + "1" + "1") << led::LampOffColor << led::clRed
+                                    << SameRows(QString(101, u'0') + "1");
     QTest::newRow("rows of different lengths")
         << QStringList{"", "1", QString(50, u'1'), QString(101, u'1'), ones102, QString(103, u'1'), QString(600, u'1')}
         << led::clLime << led::clBlue

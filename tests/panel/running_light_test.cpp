@@ -104,7 +104,7 @@ void RunningLightTest::frames_data()
 {
     QTest::addColumn<QString>("columns");  // rows 1 to 6; row 7 is their inverse
     QTest::addColumn<quint64>("step");
-    QTest::addColumn<QString>("shown");    // lamp columns 1 to 102
+    QTest::addColumn<QString>("shown");  // lamp columns 1 to 102
 
     const QString s = Columns(4);
     QTest::newRow("short, step 0") << s << quint64(0) << s + Dark(98);
@@ -152,10 +152,10 @@ void RunningLightTest::frames_data()
     QTest::newRow("short, last step") << s << last << Dark(51) + s + Dark(47);
     QTest::newRow("102 columns, last step") << x << last << x.mid(51) + Dark(6) + x.left(45);
     QTest::newRow("long, last step") << l << last << l.mid(15, 102);
-    QTest::newRow("long, step 126e15 + 110") << l << quint64(126'000'000'000'000'000ull + 110)
-                                             << l.mid(110) + Dark(6) + l.left(86);
-    QTest::newRow("97 columns, step 103e9 + 2") << b << quint64(103'000'000'000ull + 2)
-                                                << b.mid(2) + Dark(6) + b.left(1);
+    QTest::newRow("long, step 126e15 + 110")
+        << l << quint64(126'000'000'000'000'000ull + 110) << l.mid(110) + Dark(6) + l.left(86);
+    QTest::newRow("97 columns, step 103e9 + 2")
+        << b << quint64(103'000'000'000ull + 2) << b.mid(2) + Dark(6) + b.left(1);
 }
 
 void RunningLightTest::frames()
@@ -208,36 +208,34 @@ void RunningLightTest::schedule_data()
     QTest::addColumn<ScheduleEvents>("events");
     const std::int64_t t0 = 5'000 * Ms + 123;  // any clock origin
     QTest::newRow("one step per clock time")
-        << ScheduleEvents{{E::Start, t0, 10},          {E::Expect, t0, 0},
-                          {E::Expect, t0 + 10 * Ms - 1, 0}, {E::Expect, t0 + 10 * Ms, 1},
-                          {E::Expect, t0 + 25 * Ms, 2},  {E::Expect, t0 + 99 * Ms, 9}};
-    QTest::newRow("no drift after 1000 steps")
-        << ScheduleEvents{{E::Start, t0, 10},
-                          {E::Expect, t0 + 10'000 * Ms - 1, 999},
-                          {E::Expect, t0 + 10'000 * Ms, 1000},
-                          {E::Expect, t0 + 1'000'000 * Ms, 100'000}};
+        << ScheduleEvents{{E::Start, t0, 10},           {E::Expect, t0, 0},           {E::Expect, t0 + 10 * Ms - 1, 0},
+                          {E::Expect, t0 + 10 * Ms, 1}, {E::Expect, t0 + 25 * Ms, 2}, {E::Expect, t0 + 99 * Ms, 9}};
+    QTest::newRow("no drift after 1000 steps") << ScheduleEvents{{E::Start, t0, 10},
+                                                                 {E::Expect, t0 + 10'000 * Ms - 1, 999},
+                                                                 {E::Expect, t0 + 10'000 * Ms, 1000},
+                                                                 {E::Expect, t0 + 1'000'000 * Ms, 100'000}};
     QTest::newRow("new clock time from the current step")
-        << ScheduleEvents{{E::Start, t0, 10},          {E::ClockTime, t0 + 35 * Ms, 50},
-                          {E::Expect, t0 + 35 * Ms, 3},  {E::Expect, t0 + 85 * Ms - 1, 3},
-                          {E::Expect, t0 + 85 * Ms, 4},  {E::Expect, t0 + 135 * Ms, 5}};
-    QTest::newRow("faster clock time")
-        << ScheduleEvents{{E::Start, t0, 1000},      {E::ClockTime, t0 + 2500 * Ms, 10},
-                          {E::Expect, t0 + 2500 * Ms, 2}, {E::Expect, t0 + 2510 * Ms, 3},
-                          {E::Expect, t0 + 3500 * Ms, 102}};
+        << ScheduleEvents{{E::Start, t0, 10},           {E::ClockTime, t0 + 35 * Ms, 50},
+                          {E::Expect, t0 + 35 * Ms, 3}, {E::Expect, t0 + 85 * Ms - 1, 3},
+                          {E::Expect, t0 + 85 * Ms, 4}, {E::Expect, t0 + 135 * Ms, 5}};
+    QTest::newRow("faster clock time") << ScheduleEvents{{E::Start, t0, 1000},
+                                                         {E::ClockTime, t0 + 2500 * Ms, 10},
+                                                         {E::Expect, t0 + 2500 * Ms, 2},
+                                                         {E::Expect, t0 + 2510 * Ms, 3},
+                                                         {E::Expect, t0 + 3500 * Ms, 102}};
     QTest::newRow("unchanged clock time changes nothing")
-        << ScheduleEvents{{E::Start, t0, 10},
-                          {E::ClockTime, t0 + 35 * Ms, 10},
-                          {E::Expect, t0 + 40 * Ms, 4}};
-    QTest::newRow("two changes in a row")
-        << ScheduleEvents{{E::Start, t0, 10},         {E::ClockTime, t0 + 5 * Ms, 20},
-                          {E::ClockTime, t0 + 15 * Ms, 100}, {E::Expect, t0 + 114 * Ms, 0},
-                          {E::Expect, t0 + 115 * Ms, 1}};
-    QTest::newRow("restart begins at step 0")
-        << ScheduleEvents{{E::Start, t0, 10},         {E::Expect, t0 + 50 * Ms, 5},
-                          {E::Start, t0 + 50 * Ms, 20}, {E::Expect, t0 + 50 * Ms, 0},
-                          {E::Expect, t0 + 70 * Ms, 1}};
-    QTest::newRow("clock time below 1 counts as 1")
-        << ScheduleEvents{{E::Start, t0, 0}, {E::Expect, t0 + 3 * Ms, 3}};
+        << ScheduleEvents{{E::Start, t0, 10}, {E::ClockTime, t0 + 35 * Ms, 10}, {E::Expect, t0 + 40 * Ms, 4}};
+    QTest::newRow("two changes in a row") << ScheduleEvents{{E::Start, t0, 10},
+                                                            {E::ClockTime, t0 + 5 * Ms, 20},
+                                                            {E::ClockTime, t0 + 15 * Ms, 100},
+                                                            {E::Expect, t0 + 114 * Ms, 0},
+                                                            {E::Expect, t0 + 115 * Ms, 1}};
+    QTest::newRow("restart begins at step 0") << ScheduleEvents{{E::Start, t0, 10},
+                                                                {E::Expect, t0 + 50 * Ms, 5},
+                                                                {E::Start, t0 + 50 * Ms, 20},
+                                                                {E::Expect, t0 + 50 * Ms, 0},
+                                                                {E::Expect, t0 + 70 * Ms, 1}};
+    QTest::newRow("clock time below 1 counts as 1") << ScheduleEvents{{E::Start, t0, 0}, {E::Expect, t0 + 3 * Ms, 3}};
 }
 
 void RunningLightTest::schedule()

@@ -31,8 +31,7 @@ int CountGlyphPixels(led::BitBtn& button, qreal ratio, Test test)
     const int glyphTop = (button.height() - led::BitBtn::GlyphSize) / 2;
     // One pixel of slack around the area for rounding in the centring.
     const QRect area(qRound((glyphLeft - 1) * ratio), qRound((glyphTop - 1) * ratio),
-                     qRound((led::BitBtn::GlyphSize + 2) * ratio),
-                     qRound((led::BitBtn::GlyphSize + 2) * ratio));
+                     qRound((led::BitBtn::GlyphSize + 2) * ratio), qRound((led::BitBtn::GlyphSize + 2) * ratio));
     int count = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)

@@ -11,7 +11,10 @@ namespace {
 
 using ledtest::Bytes;
 
-bool IsLineBreak(char16_t c) { return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029; }
+bool IsLineBreak(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == 0x2028 || c == 0x2029;
+}
 
 class Cp1252Test : public QObject {
     Q_OBJECT
@@ -61,8 +64,8 @@ void Cp1252Test::toWindows1252_data()
     QTest::newRow("no-break space stays 160") << QStringLiteral("a\u00A0b") << Bytes({'a', 160, 'b'});
     QTest::newRow("tab and NUL kept") << QString(QStringLiteral("\t") + QChar(0)) << Bytes({9, 0});
     QTest::newRow("emoji dropped") << QStringLiteral("a\U0001F600b") << std::string("ab");
-    QTest::newRow("lone high surrogate dropped") << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b"))
-                                                 << std::string("ab");
+    QTest::newRow("lone high surrogate dropped")
+        << (QStringLiteral("a") + QChar(0xD83D) + QStringLiteral("b")) << std::string("ab");
     QTest::newRow("lone low surrogate dropped") << (QStringLiteral("a") + QChar(0xDE00)) << std::string("a");
     QTest::newRow("other scripts dropped") << QStringLiteral("\u03B1\u4E2D\u0142") << std::string();
 }

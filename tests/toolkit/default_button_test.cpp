@@ -62,17 +62,18 @@ void DefaultButtonTest::markFollowsEnabled()
 
 void DefaultButtonTest::enterKey_data()
 {
-    QTest::addColumn<QString>("focus");           // object name of the focused control
+    QTest::addColumn<QString>("focus");  // object name of the focused control
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QStringList>("enabled");     // the default buttons that are enabled
-    QTest::addColumn<QString>("clicked");         // the one button clicked, or none
+    QTest::addColumn<QStringList>("enabled");  // the default buttons that are enabled
+    QTest::addColumn<QString>("clicked");      // the one button clicked, or none
     const QStringList both{"ok1", "ok2"};
     const QStringList second{"ok2"};
     const int none = Qt::NoModifier;
     QTest::newRow("line edit: first enabled default") << "edit" << int(Qt::Key_Return) << none << both << "ok1";
     QTest::newRow("line edit: only the second enabled") << "edit" << int(Qt::Key_Return) << none << second << "ok2";
-    QTest::newRow("line edit: keypad Enter") << "edit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << second << "ok2";
+    QTest::newRow("line edit: keypad Enter")
+        << "edit" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << second << "ok2";
     QTest::newRow("line edit: Shift") << "edit" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << both << "";
     QTest::newRow("line edit: Ctrl") << "edit" << int(Qt::Key_Return) << int(Qt::ControlModifier) << both << "";
     QTest::newRow("line edit: Alt") << "edit" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
@@ -86,7 +87,8 @@ void DefaultButtonTest::enterKey_data()
     QTest::newRow("spinner") << "updown" << int(Qt::Key_Return) << none << second << "ok2";
     QTest::newRow("scroll bar") << "scroll" << int(Qt::Key_Return) << none << second << "ok2";
     QTest::newRow("plain button clicks itself") << "plain" << int(Qt::Key_Return) << none << both << "plain";
-    QTest::newRow("plain button, keypad Enter") << "plain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << both << "plain";
+    QTest::newRow("plain button, keypad Enter")
+        << "plain" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << both << "plain";
     QTest::newRow("plain button: Shift") << "plain" << int(Qt::Key_Return) << int(Qt::ShiftModifier) << both << "";
     QTest::newRow("plain button: Ctrl") << "plain" << int(Qt::Key_Return) << int(Qt::ControlModifier) << both << "";
     QTest::newRow("plain button: Alt") << "plain" << int(Qt::Key_Return) << int(Qt::AltModifier) << both << "";
@@ -115,9 +117,8 @@ void DefaultButtonTest::enterKey()
     auto* ok1 = new led::BitBtn;
     auto* ok2 = new led::BitBtn;
     auto* memo = new led::Memo;
-    const std::map<QString, QWidget*> widgets{{"edit", edit},   {"updown", updown}, {"scroll", scroll},
-                                              {"plain", plain}, {"ok1", ok1},       {"ok2", ok2},
-                                              {"memo", memo}};
+    const std::map<QString, QWidget*> widgets{{"edit", edit}, {"updown", updown}, {"scroll", scroll}, {"plain", plain},
+                                              {"ok1", ok1},   {"ok2", ok2},       {"memo", memo}};
     for (const auto& [name, widget] : widgets) {
         widget->setObjectName(name);
         layout->addWidget(widget);

@@ -98,11 +98,26 @@ void GroupBoxStyleTest::etchedFrame()
     QPoint from;
     QPoint to;
     switch (edge) {
-    case Edge::Left: from = {in, top + 2}; to = {in, h - 3}; break;
-    case Edge::Right: from = {w - 2 + in, top + 2}; to = {w - 2 + in, h - 3}; break;
-    case Edge::Bottom: from = {2, h - 2 + in}; to = {w - 3, h - 2 + in}; break;
-    case Edge::TopBeforeTitle: from = {2, top + in}; to = {6, top + in}; break;
-    case Edge::TopAfterTitle: from = {styled.afterTitle() + 1, top + in}; to = {w - 3, top + in}; break;
+    case Edge::Left:
+        from = {in, top + 2};
+        to = {in, h - 3};
+        break;
+    case Edge::Right:
+        from = {w - 2 + in, top + 2};
+        to = {w - 2 + in, h - 3};
+        break;
+    case Edge::Bottom:
+        from = {2, h - 2 + in};
+        to = {w - 3, h - 2 + in};
+        break;
+    case Edge::TopBeforeTitle:
+        from = {2, top + in};
+        to = {6, top + in};
+        break;
+    case Edge::TopAfterTitle:
+        from = {styled.afterTitle() + 1, top + in};
+        to = {w - 3, top + in};
+        break;
     }
     const QColor expected = line == Line::Dark ? DarkLineColor : LightLineColor;
     for (int x = from.x(); x <= to.x(); ++x)
@@ -129,7 +144,8 @@ void GroupBoxStyleTest::titleInTheGapAndBackgroundUnchanged()
     int textPixels = 0;
     for (int x = 8; x < styled.afterTitle(); ++x) {
         const QColor c = At(image, x, top);
-        QVERIFY2(c != DarkLineColor && c != LightLineColor, qPrintable(QStringLiteral("frame line at x %1 in the title's gap").arg(x)));
+        QVERIFY2(c != DarkLineColor && c != LightLineColor,
+                 qPrintable(QStringLiteral("frame line at x %1 in the title's gap").arg(x)));
         for (int y = 0; y < styled.box.fontMetrics().height(); ++y) textPixels += At(image, x, y).lightness() < 100;
     }
     QVERIFY2(textPixels > 10, qPrintable(QString::number(textPixels)));

@@ -574,7 +574,8 @@ void MemoTest::shapingOnlyWhereItMatters_data()
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("shaped");
     QTest::newRow("German prose") << QStringLiteral("\"Grüße aus Köln\", 5 € für Öl!") << false;
-    QTest::newRow("every Windows-1252 letter") << QStringLiteral("\u0160\u0152\u017D\u0178\u0192\u2020\u2030\u201E\u2122\u00FF\u00A0\t") << false;
+    QTest::newRow("every Windows-1252 letter")
+        << QStringLiteral("\u0160\u0152\u017D\u0178\u0192\u2020\u2030\u201E\u2122\u00FF\u00A0\t") << false;
     QTest::newRow("combining mark") << QStringLiteral("A\u0308pfel") << true;
     QTest::newRow("Arabic") << QStringLiteral("\u0633\u0644\u0627\u0645") << true;
     QTest::newRow("fullwidth letter") << QStringLiteral("\uFF21") << true;
@@ -586,8 +587,8 @@ void MemoTest::shapingOnlyWhereItMatters_data()
 bool IsShaped(const QTextBlock& block)
 {
     for (const QTextLayout::FormatRange& range : block.layout()->formats())
-        if (range.start == 0 && range.length >= block.length() - 1
-            && !(range.format.fontStyleStrategy() & QFont::PreferNoShaping))
+        if (range.start == 0 && range.length >= block.length() - 1 &&
+            !(range.format.fontStyleStrategy() & QFont::PreferNoShaping))
             return true;
     return false;
 }

@@ -24,12 +24,11 @@ private slots:
         QTest::newRow("the limit leaves less") << Bytes(600000 * K) << status << meminfo << Bytes(100000 * K);
         QTest::newRow("the system has less") << Bytes(90000000 * K) << status << meminfo << Bytes(8000000 * K);
         QTest::newRow("over the limit already") << Bytes(400000 * K) << status << meminfo << Bytes(0);
-        QTest::newRow("no MemAvailable line") << Bytes(600000 * K) << status << QByteArray("MemFree: 5 kB\n")
-                                              << Bytes(100000 * K);
+        QTest::newRow("no MemAvailable line")
+            << Bytes(600000 * K) << status << QByteArray("MemFree: 5 kB\n") << Bytes(100000 * K);
         QTest::newRow("nothing readable") << Bytes(600000 * K) << QByteArray() << QByteArray() << Bytes();
-        QTest::newRow("a field that only starts alike") << Bytes() << status
-                                                        << QByteArray("MemAvailableX: 5 kB\nMemAvailable: 7 kB\n")
-                                                        << Bytes(7 * K);
+        QTest::newRow("a field that only starts alike")
+            << Bytes() << status << QByteArray("MemAvailableX: 5 kB\nMemAvailable: 7 kB\n") << Bytes(7 * K);
         QTest::newRow("a garbled figure") << Bytes() << status << QByteArray("MemAvailable: lots\n") << Bytes();
     }
     void availableMemory()

@@ -67,7 +67,8 @@ ExactFit ExactFitOf(char c)
     QApplication::processEvents();
     const int besideViewport = 905 - probe.viewport()->width();
     ExactFit fit;
-    while ((++fit.characters * advance) % 64 != 0) {}
+    while ((++fit.characters * advance) % 64 != 0) {
+    }
     fit.width = static_cast<int>(fit.characters * advance / 64) + 2 * 4 + besideViewport;
     return fit;
 }
@@ -147,12 +148,12 @@ void CompareLayout(Pair& pair, const QByteArray& what)
     QVERIFY2(pair.view->wrapsAnywhere() == pair.memo->wrapsAnywhere(), what.constData());
     const QScrollBar* m = pair.memo->verticalScrollBar();
     const QScrollBar* v = pair.view->verticalScrollBar();
-    QVERIFY2(v->maximum() == m->maximum(), qPrintable(what + " maximum " + QByteArray::number(v->maximum()) +
-                                                      " vs " + QByteArray::number(m->maximum())));
+    QVERIFY2(v->maximum() == m->maximum(), qPrintable(what + " maximum " + QByteArray::number(v->maximum()) + " vs " +
+                                                      QByteArray::number(m->maximum())));
     QVERIFY2(v->pageStep() == m->pageStep(), qPrintable(what + " page step " + QByteArray::number(v->pageStep()) +
-                                                       " vs " + QByteArray::number(m->pageStep())));
-    QVERIFY2(v->value() == m->value(), qPrintable(what + " value " + QByteArray::number(v->value()) + " vs " +
-                                                  QByteArray::number(m->value())));
+                                                        " vs " + QByteArray::number(m->pageStep())));
+    QVERIFY2(v->value() == m->value(),
+             qPrintable(what + " value " + QByteArray::number(v->value()) + " vs " + QByteArray::number(m->value())));
 }
 
 QImage Shot(QWidget* w)
@@ -213,7 +214,12 @@ void TextViewTest::breaksAsMemo_data()
     const std::string line91 = Repeat("abcdefg ", 11) + "abc";
     QTest::newRow("empty") << std::string() << 905;
     QTest::newRow("one word") << std::string("Hallo") << 905;
-    QTest::newRow("prose") << Repeat("Die Br\xFC" "cke \xFC" "ber dem Flu\xDF kostet 5 \x80 und \"mehr\" ", 12) << 905;
+    QTest::newRow("prose") << Repeat(
+                                  "Die Br\xFC"
+                                  "cke \xFC"
+                                  "ber dem Flu\xDF kostet 5 \x80 und \"mehr\" ",
+                                  12)
+                           << 905;
     QTest::newRow("exactly one line") << line91 << 905;
     QTest::newRow("one character more") << line91 + "d" << 905;
     QTest::newRow("space at the edge") << line91 + " x" << 905;
@@ -238,7 +244,8 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("quotes do not break") << Repeat("\"a\"\"b\" ", 30) << 905;
     QTest::newRow("spaces across the item end") << Repeat("a", 4090) + Repeat(" ", 200) + "b" << 905;
     QTest::newRow("spaces across the item end, short") << Repeat("a ", 2046) + Repeat(" ", 60) + "b" << 905;
-    QTest::newRow("spaces across the item end, wider than a line") << Repeat("a ", 1950) + Repeat(" ", 300) + "b" << 905;
+    QTest::newRow("spaces across the item end, wider than a line")
+        << Repeat("a ", 1950) + Repeat(" ", 300) + "b" << 905;
     QTest::newRow("wrap anywhere, spaces across the item end") << Repeat("a", 3900) + Repeat(" ", 400) + "b" << 905;
     QTest::newRow("word across the item end") << Repeat("abcdefghi ", 409) + Repeat("w", 20) + " x" << 905;
     QTest::newRow("narrow") << Repeat("ab cde fghij ", 10) << 60;
@@ -249,8 +256,13 @@ void TextViewTest::breaksAsMemo_data()
     QTest::newRow("punctuation") << Repeat("Hallo, Welt! Das-ist (ein) Test; 50% / 3.5 ", 8) << 905;
     QTest::newRow("hyphens at the edge") << Repeat("a", 88) + "-bcdef-gh" << 905;
     QTest::newRow("tab") << Repeat("a\tb ", 40) << 905;
-    QTest::newRow("no-break spaces") << Repeat("a\xA0" "b ", 50) << 905;
-    QTest::newRow("undefined byte inside a long run") << "ab " + Repeat("u", 200) + "\x81" + Repeat("v", 100) + " cd" << 905;
+    QTest::newRow("no-break spaces") << Repeat(
+                                            "a\xA0"
+                                            "b ",
+                                            50)
+                                     << 905;
+    QTest::newRow("undefined byte inside a long run")
+        << "ab " + Repeat("u", 200) + "\x81" + Repeat("v", 100) + " cd" << 905;
     QTest::newRow("punctuation, then letters") << Repeat("Und, hier! Wo-bei ", 12) + "\r\nNur Buchstaben" << 905;
     QTest::newRow("mixed paragraphs") << "Nur Buchstaben hier\r\n" + Repeat("Und, hier! ", 20) << 905;
     // Lines exactly as wide as the characters on them, to the 1/64 pixel: a word that ends
@@ -288,9 +300,12 @@ void TextViewTest::randomTextsBreakAsMemo()
         const bool euros = round % 7 == 0;
         while (static_cast<int>(text.size()) < length) {
             const int r = std::uniform_int_distribution<int>(0, spaceEvery)(random);
-            if (r == 0) text.append(std::uniform_int_distribution<std::size_t>(1, round % 5 == 0 ? 120 : 3)(random), ' ');
-            else if (euros && r < 3) text.push_back('\x80');
-            else text.push_back(chars[std::uniform_int_distribution<std::size_t>(0, chars.size() - 1)(random)]);
+            if (r == 0)
+                text.append(std::uniform_int_distribution<std::size_t>(1, round % 5 == 0 ? 120 : 3)(random), ' ');
+            else if (euros && r < 3)
+                text.push_back('\x80');
+            else
+                text.push_back(chars[std::uniform_int_distribution<std::size_t>(0, chars.size() - 1)(random)]);
         }
         const int width = std::uniform_int_distribution<int>(60, 905)(random);
         pair.memo->resize(width, 89);
@@ -308,7 +323,10 @@ void TextViewTest::handsBackBytesAsMemo_data()
     QTest::newRow("cleaned text") << std::string("\xC4pfel  Birnen f\xFCr 599 \x80\"x\" ");
     QTest::newRow("CR LF") << std::string("a\r\nb\r\n");
     QTest::newRow("lone LF and CR") << std::string("a\nb\rc\n\r");
-    QTest::newRow("undefined bytes") << std::string("a\x81" "b\x8D\x8F\x90\x9D" "c");
+    QTest::newRow("undefined bytes") << std::string(
+        "a\x81"
+        "b\x8D\x8F\x90\x9D"
+        "c");
     std::string all;
     for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
     QTest::newRow("every byte") << all;
@@ -346,11 +364,14 @@ void TextViewTest::scrollsAsMemo_data()
     QTest::addColumn<std::vector<Scroll>>("steps");
     QTest::addColumn<int>("height");
     using S = Scroll;
-    const std::string paragraph = Repeat("Die Wolke zieht \xFC" "ber das Land und regnet ", 40);
-    const std::vector<S> all{S::LineDown, S::LineDown, S::PageDown, S::PageDown, S::LineUp, S::PageUp,
-                             S::WheelDown, S::WheelDown, S::WheelUp, S::ToEnd, S::PageUp, S::LineUp,
-                             S::PageDown, S::PageDown, S::ToStart, S::Drag, S::PageUp, S::PageDown,
-                             S::Again, S::PageDown, S::LineDown, S::PageDown, S::PageUp, S::Again, S::WheelDown};
+    const std::string paragraph = Repeat(
+        "Die Wolke zieht \xFC"
+        "ber das Land und regnet ",
+        40);
+    const std::vector<S> all{S::LineDown,  S::LineDown, S::PageDown, S::PageDown, S::LineUp, S::PageUp,   S::WheelDown,
+                             S::WheelDown, S::WheelUp,  S::ToEnd,    S::PageUp,   S::LineUp, S::PageDown, S::PageDown,
+                             S::ToStart,   S::Drag,     S::PageUp,   S::PageDown, S::Again,  S::PageDown, S::LineDown,
+                             S::PageDown,  S::PageUp,   S::Again,    S::WheelDown};
     QTest::newRow("one paragraph") << paragraph << all << 89;
     QTest::newRow("long word") << Repeat("Donaudampfschiff", 200) << all << 89;
     QTest::newRow("three lines") << std::string(Repeat("drei Zeilen ", 20)) << all << 89;
@@ -373,8 +394,8 @@ void TextViewTest::scrollsAsMemo()
     const QRect viewport(pair.memo->viewport()->geometry());
     int n = 0;
     for (Scroll step : steps) {
-        for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(pair.memo.get()),
-                                          static_cast<QAbstractScrollArea*>(pair.view.get())}) {
+        for (QAbstractScrollArea* area :
+             {static_cast<QAbstractScrollArea*>(pair.memo.get()), static_cast<QAbstractScrollArea*>(pair.view.get())}) {
             QScrollBar* bar = area->verticalScrollBar();
             switch (step) {
             case Scroll::LineDown: bar->triggerAction(QAbstractSlider::SliderSingleStepAdd); break;
@@ -385,8 +406,10 @@ void TextViewTest::scrollsAsMemo()
             case Scroll::ToStart: bar->triggerAction(QAbstractSlider::SliderToMinimum); break;
             case Scroll::Drag: bar->setSliderPosition(bar->maximum() / 2); break;
             case Scroll::Again:
-                if (area == pair.memo.get()) pair.memo->setText(text);
-                else pair.view->setText(text);
+                if (area == pair.memo.get())
+                    pair.memo->setText(text);
+                else
+                    pair.view->setText(text);
                 break;
             case Scroll::WheelDown:
             case Scroll::WheelUp: {
@@ -413,9 +436,18 @@ struct Replace {
     bool clear = false;
 };
 
-Replace ScrollTo(int line) { return Replace{line, {}, false}; }
-Replace Set(const std::string& text) { return Replace{-1, text, false}; }
-Replace Clear() { return Replace{-1, {}, true}; }
+Replace ScrollTo(int line)
+{
+    return Replace{line, {}, false};
+}
+Replace Set(const std::string& text)
+{
+    return Replace{-1, text, false};
+}
+Replace Clear()
+{
+    return Replace{-1, {}, true};
+}
 
 void TextViewTest::replacingTextAsMemo_data()
 {
@@ -427,12 +459,14 @@ void TextViewTest::replacingTextAsMemo_data()
     QTest::newRow("from further down") << std::vector<Replace>{Set(longText), ScrollTo(7), Set(other)};
     QTest::newRow("twice from further down")
         << std::vector<Replace>{Set(longText), ScrollTo(7), Set(other), ScrollTo(7), Set("kurz")};
-    QTest::newRow("the same text again") << std::vector<Replace>{Set(longText), ScrollTo(3), Set(longText), Set(longText)};
-    QTest::newRow("an empty text")
-        << std::vector<Replace>{Set(longText), ScrollTo(7), Set(""), Set(longText), ScrollTo(2)};
-    QTest::newRow("clear")
-        << std::vector<Replace>{Set(longText), ScrollTo(5), Set(other), Clear(), Set(longText), ScrollTo(5)};
-    QTest::newRow("from a later paragraph") << std::vector<Replace>{Set(paragraphs), ScrollTo(7), Set(longText), ScrollTo(3)};
+    QTest::newRow("the same text again") << std::vector<Replace>{Set(longText), ScrollTo(3), Set(longText),
+                                                                 Set(longText)};
+    QTest::newRow("an empty text") << std::vector<Replace>{Set(longText), ScrollTo(7), Set(""), Set(longText),
+                                                           ScrollTo(2)};
+    QTest::newRow("clear") << std::vector<Replace>{Set(longText), ScrollTo(5),   Set(other),
+                                                   Clear(),       Set(longText), ScrollTo(5)};
+    QTest::newRow("from a later paragraph")
+        << std::vector<Replace>{Set(paragraphs), ScrollTo(7), Set(longText), ScrollTo(3)};
 }
 
 void TextViewTest::replacingTextAsMemo()
@@ -463,8 +497,8 @@ void TextViewTest::resizeKeepsTopLine()
 {
     Pair pair;
     pair.setText(Repeat("breit und schmal ", 100));
-    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(pair.memo.get()),
-                                      static_cast<QAbstractScrollArea*>(pair.view.get())})
+    for (QAbstractScrollArea* area :
+         {static_cast<QAbstractScrollArea*>(pair.memo.get()), static_cast<QAbstractScrollArea*>(pair.view.get())})
         area->verticalScrollBar()->setValue(5);
     QApplication::processEvents();
     for (int width : {500, 905, 200}) {
@@ -521,7 +555,9 @@ void TextViewTest::screenReaderReadsTheText()
 {
     led::TextView view;
     view.setAccessibleName(QStringLiteral("Bereinigter Text"));
-    view.setText(std::string("Gr\xFC\xDF" "e \x80 5"));
+    view.setText(
+        std::string("Gr\xFC\xDF"
+                    "e \x80 5"));
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&view);
     QVERIFY(a);
     QCOMPARE(a->role(), QAccessible::EditableText);

@@ -27,15 +27,14 @@ private slots:
     void screenReaderSeesASpinButton();
 };
 
-
 void UpDownTest::clicks_data()
 {
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("increment");
-    QTest::addColumn<QString>("presses");   // U for up, D for down
-    QTest::addColumn<bool>("byKey");        // arrow keys instead of mouse clicks
+    QTest::addColumn<QString>("presses");  // U for up, D for down
+    QTest::addColumn<bool>("byKey");       // arrow keys instead of mouse clicks
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("reports");  // the buttons reported, in order
     for (bool byKey : {false, true}) {
@@ -151,8 +150,7 @@ void UpDownTest::holdingAnArrowRepeats()
     QTest::mouseRelease(&updown, Qt::LeftButton, {}, arrow);
     const int steps = spy.count();
     QCOMPARE(updown.position(), 500 + (up ? steps : -steps));
-    for (const QList<QVariant>& report : spy)
-        QCOMPARE(report.at(0).value<Button>(), up ? Button::Up : Button::Down);
+    for (const QList<QVariant>& report : spy) QCOMPARE(report.at(0).value<Button>(), up ? Button::Up : Button::Down);
     QTest::qWait(300);
     QCOMPARE(spy.count(), steps);
 }
@@ -206,8 +204,7 @@ void UpDownTest::screenReaderSeesASpinButton()
     updown.setValueText(QStringLiteral("Rot"));
     const QStringList names{QStringLiteral("Rot"), QStringLiteral("Gr\u00fcn"), QStringLiteral("Blau"),
                             QStringLiteral("Gelb"), QStringLiteral("5")};
-    connect(&updown, &led::UpDown::clicked, &updown,
-            [&] { updown.setValueText(names[updown.position() - 1]); });
+    connect(&updown, &led::UpDown::clicked, &updown, [&] { updown.setValueText(names[updown.position() - 1]); });
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&updown);
     QVERIFY(a);
     QCOMPARE(a->role(), QAccessible::SpinBox);

@@ -18,10 +18,10 @@ namespace {
 
 constexpr int GlyphRows = 7;
 constexpr int Dots = 5;
-constexpr int CellStride = 8;   // characters from one glyph to the next in a band line
-constexpr int Lamp = 12;        // pixels from one lamp to the next
+constexpr int CellStride = 8;  // characters from one glyph to the next in a band line
+constexpr int Lamp = 12;       // pixels from one lamp to the next
 constexpr int Diameter = 10;
-constexpr int GlyphGap = 18;    // pixels between two glyphs of a band
+constexpr int GlyphGap = 18;  // pixels between two glyphs of a band
 constexpr int LabelHeight = 20;
 constexpr int BandGap = 14;
 constexpr int Border = 16;
@@ -51,9 +51,15 @@ QList<Band> ReadBands(const QString& path)
     return bands;
 }
 
-int GlyphWidth() { return Dots * Lamp; }
+int GlyphWidth()
+{
+    return Dots * Lamp;
+}
 
-int BandHeight() { return LabelHeight + GlyphRows * Lamp; }
+int BandHeight()
+{
+    return LabelHeight + GlyphRows * Lamp;
+}
 
 void DrawBand(QPainter& painter, const Band& band, int top)
 {

@@ -113,8 +113,7 @@ int main(int argc, char* argv[])
                     Report("main-visible-after-close", form.isVisible());
                 });
             });
-        } else if (scenario == QLatin1String("box-close-command") ||
-                   scenario == QLatin1String("box-close-program")) {
+        } else if (scenario == QLatin1String("box-close-command") || scenario == QLatin1String("box-close-program")) {
             QTimer::singleShot(100, &form, [&form, scenario] {
                 WhenModalOpens(&form, [&form, scenario](QWidget* box) {
                     Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);

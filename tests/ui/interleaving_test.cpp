@@ -48,8 +48,21 @@ using ledtest::SeenLamps;
 // What a user can click. The spinner has two arrows, the scroll bar is clicked on its
 // right arrow.
 enum class Target {
-    BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5, BitBtn6, Button1, Button2,
-    Memo1, Memo2, Edit1, Edit2, SpinnerUp, SpinnerDown, ScrollArrow,
+    BitBtn1,
+    BitBtn2,
+    BitBtn3,
+    BitBtn4,
+    BitBtn5,
+    BitBtn6,
+    Button1,
+    Button2,
+    Memo1,
+    Memo2,
+    Edit1,
+    Edit2,
+    SpinnerUp,
+    SpinnerDown,
+    ScrollArrow,
 };
 
 // What happens part way through a sweep.
@@ -79,12 +92,22 @@ struct Handler {
 const std::vector<Handler>& Handlers()
 {
     static const std::vector<Handler> handlers{
-        {Target::BitBtn1, "BitBtn1", "BitBtn1", {{"BitBtn1", false}, {"BitBtn2", true}, {"BitBtn6", true}}, Work::Clean},
+        {Target::BitBtn1,
+         "BitBtn1",
+         "BitBtn1",
+         {{"BitBtn1", false}, {"BitBtn2", true}, {"BitBtn6", true}},
+         Work::Clean},
         {Target::BitBtn2, "BitBtn2", "BitBtn2", {{"BitBtn2", false}, {"BitBtn4", true}}, Work::Generate},
         {Target::BitBtn3, "BitBtn3", "BitBtn3", {}, Work::Close},
-        {Target::BitBtn4, "BitBtn4", "BitBtn4", {{"Button1", false}, {"BitBtn4", false}, {"BitBtn5", true}}, Work::Transfer},
+        {Target::BitBtn4,
+         "BitBtn4",
+         "BitBtn4",
+         {{"Button1", false}, {"BitBtn4", false}, {"BitBtn5", true}},
+         Work::Transfer},
         {Target::BitBtn5, "BitBtn5", "BitBtn5", {{"BitBtn5", false}}, Work::Start},
-        {Target::BitBtn6, "BitBtn6", "BitBtn6",
+        {Target::BitBtn6,
+         "BitBtn6",
+         "BitBtn6",
          {{"Button1", true}, {"BitBtn1", true}, {"BitBtn2", false}, {"BitBtn4", false}, {"BitBtn6", false}},
          Work::Reset},
         {Target::Button1, "Button1", "Button1", {}, Work::Sweep},
@@ -134,15 +157,26 @@ bool PatternLit(const led::RowPatterns& rows, int row, int column)
     return s.size() >= std::size_t(column) && s[std::size_t(column - 1)] == '1';
 }
 
-
 // The spinner's colours by position; 5 names none.
 bool SpinnerColour(int position, QRgb& color, QString& name)
 {
     switch (position) {
-    case 1: color = led::clRed; name = QStringLiteral("Rot"); return true;
-    case 2: color = led::clLime; name = QString::fromUtf8("Grün"); return true;
-    case 3: color = led::clBlue; name = QStringLiteral("Blau"); return true;
-    case 4: color = led::clYellow; name = QStringLiteral("Gelb"); return true;
+    case 1:
+        color = led::clRed;
+        name = QStringLiteral("Rot");
+        return true;
+    case 2:
+        color = led::clLime;
+        name = QString::fromUtf8("Grün");
+        return true;
+    case 3:
+        color = led::clBlue;
+        name = QStringLiteral("Blau");
+        return true;
+    case 4:
+        color = led::clYellow;
+        name = QStringLiteral("Gelb");
+        return true;
     default: return false;
     }
 }
@@ -156,8 +190,8 @@ struct Snapshot {
     int scroll = 0;
     bool timerOn = false;
     int interval = 0;
-    bool running = false;      // the running light
-    bool hasPattern = false;   // the running light holds a transferred pattern
+    bool running = false;     // the running light
+    bool hasPattern = false;  // the running light holds a transferred pattern
     bool visible = false;
     bool boxShown = false;
     led::LampColors lamps;
@@ -170,7 +204,7 @@ struct Snapshot {
 QStringList AllControls()
 {
     return {"BitBtn1", "BitBtn2", "BitBtn3", "BitBtn4", "BitBtn5", "BitBtn6", "Button1",
-            "Button2", "Memo1", "Memo2", "Edit1", "Edit2", "UpDown1", "ScrollBar1"};
+            "Button2", "Memo1",   "Memo2",   "Edit1",   "Edit2",   "UpDown1", "ScrollBar1"};
 }
 
 Snapshot Take(TForm1& form)
@@ -302,8 +336,7 @@ private:
         case Target::ScrollArrow:
             UserClick(form->ScrollBar1, {form->ScrollBar1->width() - 4, form->ScrollBar1->height() / 2});
             return;
-        default:
-            UserClick(form->findChild<QWidget*>(QString::fromLatin1(HandlerFor(target).control)));
+        default: UserClick(form->findChild<QWidget*>(QString::fromLatin1(HandlerFor(target).control)));
         }
     }
 
@@ -352,10 +385,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        led::InstallGermanQtStrings(*QCoreApplication::instance());
-    }
+    void initTestCase() { led::InstallGermanQtStrings(*QCoreApplication::instance()); }
 
     void init() { ShowFreshForm(form); }
 
@@ -481,8 +511,8 @@ private slots:
                 QRgb color = sweepAfter;
                 if (c <= before)
                     color = transfer ? (PatternLit(RowPattern, r, c) ? led::clRed : led::LampOffColor)
-                                     : reset ? led::LampOffColor
-                                             : led::clRed;
+                            : reset  ? led::LampOffColor
+                                     : led::clRed;
                 expected.set(r, c, color);
             }
         led::LampColors seen = SeenLamps(*form->GroupBox2);
@@ -492,7 +522,8 @@ private slots:
         if (transfer) {
             int darkenedBySweepColumns = 0;
             for (int c = 1; c <= before; ++c)
-                for (int r = 1; r <= led::LampColors::Rows; ++r) darkenedBySweepColumns += !PatternLit(RowPattern, r, c);
+                for (int r = 1; r <= led::LampColors::Rows; ++r)
+                    darkenedBySweepColumns += !PatternLit(RowPattern, r, c);
             QVERIFY2(darkenedBySweepColumns > 0, "the transfer turned no swept lamp off");
         }
     }
@@ -588,7 +619,8 @@ private slots:
         handlerReturned = true;
         QVERIFY(boxOpen);
         QVERIFY2(reachedMiddle, "the sweep did not reach column 20 behind the box");
-        QVERIFY2(beforeEnter > atOpen + 5, qPrintable(QStringLiteral("column %1 at open, %2 before Enter").arg(atOpen).arg(beforeEnter)));
+        QVERIFY2(beforeEnter > atOpen + 5,
+                 qPrintable(QStringLiteral("column %1 at open, %2 before Enter").arg(atOpen).arg(beforeEnter)));
         QVERIFY(litBehindBox);
         QVERIFY(closedByEnter);
         QVERIFY(QApplication::activeModalWidget() == nullptr);
@@ -640,12 +672,11 @@ private slots:
             QTest::qWait(250);
             tried = true;
             const Snapshot after = Take(*form);
-            unchanged = after.enabled == before.enabled && after.memo1 == before.memo1 &&
-                        after.memo2 == before.memo2 && after.edit2 == before.edit2 &&
-                        after.spinner == before.spinner && after.scroll == before.scroll &&
-                        after.timerOn == before.timerOn && after.interval == before.interval &&
-                        after.visible == before.visible && after.lamps == before.lamps &&
-                        after.rows == before.rows;
+            unchanged = after.enabled == before.enabled && after.memo1 == before.memo1 && after.memo2 == before.memo2 &&
+                        after.edit2 == before.edit2 && after.spinner == before.spinner &&
+                        after.scroll == before.scroll && after.timerOn == before.timerOn &&
+                        after.interval == before.interval && after.visible == before.visible &&
+                        after.lamps == before.lamps && after.rows == before.rows;
             if (!unchanged) difference = QStringLiteral("the window reacted");
             stillOpen = QApplication::activeModalWidget() == box && box->isVisible();
             if (stillOpen) ledtest::PressKeyIn(box, Qt::Key_Return);
@@ -721,12 +752,12 @@ private slots:
             << "sweep-close-command" << QStringList{"main-visible-after-close=0", "exec-returned=0"};
         QTest::newRow("close button while the running light runs")
             << "running-close-button"
-            << QStringList{"running-before-close=1", "steps-before-close-ok=1", "running-after-close=0",
-                           "main-visible-after-close=0", "exec-returned=0", "running-at-exit=0"};
+            << QStringList{"running-before-close=1",     "steps-before-close-ok=1", "running-after-close=0",
+                           "main-visible-after-close=0", "exec-returned=0",         "running-at-exit=0"};
         QTest::newRow("close command while the running light runs")
             << "running-close-command"
-            << QStringList{"running-before-close=1", "steps-before-close-ok=1", "running-after-close=0",
-                           "main-visible-after-close=0", "exec-returned=0", "running-at-exit=0"};
+            << QStringList{"running-before-close=1",     "steps-before-close-ok=1", "running-after-close=0",
+                           "main-visible-after-close=0", "exec-returned=0",         "running-at-exit=0"};
         QTest::newRow("close command while box open")
             << "box-close-command"
             << QStringList{"box-open=1", "main-visible-after-close=0", "box-open-after-close=0", "exec-returned=0"};

@@ -237,8 +237,8 @@ private slots:
         if (auto* button = qobject_cast<QPushButton*>(widget); button && !button->icon().isNull()) {
             const QString caption = QString(button->text()).remove(QLatin1Char('&'));
             const int textWidth = button->fontMetrics().horizontalAdvance(caption);
-            const int left = (widget->width() - textWidth - button->iconSize().width() - 4) / 2 +
-                             button->iconSize().width() + 2;
+            const int left =
+                (widget->width() - textWidth - button->iconSize().width() - 4) / 2 + button->iconSize().width() + 2;
             area.setLeft(left);
         }
         const Ink ink = ReadInk(image, area);
@@ -320,8 +320,8 @@ private slots:
         QTest::newRow("generate") << QStringList{"BitBtn1", "BitBtn2"} << "BitBtn4";
         QTest::newRow("transfer") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4"} << "";
         QTest::newRow("start") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5"} << "";
-        QTest::newRow("reset after start") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6"}
-                                           << "BitBtn1";
+        QTest::newRow("reset after start")
+            << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6"} << "BitBtn1";
         QTest::newRow("reset after clean") << QStringList{"BitBtn1", "BitBtn6"} << "BitBtn1";
         QTest::newRow("clean of an empty text") << QStringList{"Button2", "BitBtn1"} << "BitBtn2";
         QTest::newRow("Button2 after generate") << QStringList{"BitBtn1", "BitBtn2", "Button2"} << "BitBtn4";

@@ -43,8 +43,7 @@ private:
     {
         QList<bool> states;
         for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{form->BitBtn1, form->BitBtn2, form->BitBtn4,
-                                                                          form->BitBtn5, form->BitBtn6,
-                                                                          form->Button1})
+                                                                          form->BitBtn5, form->BitBtn6, form->Button1})
             states.append(b->isEnabled());
         return states;
     }

@@ -56,10 +56,10 @@ led::LampColors Expected(const led::RowPatterns& rows, std::uint64_t step, QRgb 
 
 }  // namespace
 
-#define COMPARE_LAMPS(seen, expected)                                                    \
-    do {                                                                                 \
-        const led::LampColors s_ = (seen), e_ = (expected);                              \
-        QVERIFY2(s_ == e_, qPrintable(ledtest::DescribeLampDifference(s_, e_)));                      \
+#define COMPARE_LAMPS(seen, expected)                                            \
+    do {                                                                         \
+        const led::LampColors s_ = (seen), e_ = (expected);                      \
+        QVERIFY2(s_ == e_, qPrintable(ledtest::DescribeLampDifference(s_, e_))); \
     } while (false)
 
 class RunningLightWindowTest : public QObject {
@@ -361,7 +361,9 @@ private slots:
             expected = led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor);
         } else {
             // The stretch up to the text's end, then the one from its start.
-            const QString end = first < length ? Named(led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor)) : QString();
+            const QString end = first < length
+                                    ? Named(led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor))
+                                    : QString();
             const QString start = Named(led::LampDescription(MatrixSource, RowPattern, wrapColumn - 101, LedColor));
             expected = QStringLiteral("\"%1\" in Rot").arg(end.isEmpty() ? start : end + QLatin1Char(' ') + start);
         }

@@ -63,7 +63,8 @@ private slots:
         QTest::newRow("1366 x 768") << "1366x768" << QRect(1024, 194, 1366, 532) << true << false;
         QTest::newRow("1280 x 1024") << "1280x1024" << QRect(2390, 194, 1280, 532) << true << false;
         // A screen that holds the window but not its designed place: at the screen's edge.
-        QTest::newRow("1920 x 1200 right of the others") << "1920x1200" << QRect(3670, 194, 1441, 532) << false << false;
+        QTest::newRow("1920 x 1200 right of the others")
+            << "1920x1200" << QRect(3670, 194, 1441, 532) << false << false;
         QTest::newRow("800 x 480") << "800x480" << QRect(5590, 0, 800, 480) << true << true;
     }
 

@@ -68,8 +68,8 @@ private:
         const QByteArray at(where);
         const QString difference = ledtest::EnabledStateDifference(*form, step);
         QVERIFY2(difference.isEmpty(), at + ": " + difference.toUtf8());
-        const int openSteps = int(form->BitBtn1->isEnabled()) + int(form->BitBtn2->isEnabled()) +
-                              int(form->BitBtn4->isEnabled());
+        const int openSteps =
+            int(form->BitBtn1->isEnabled()) + int(form->BitBtn2->isEnabled()) + int(form->BitBtn4->isEnabled());
         QVERIFY2(openSteps <= 1, at + ": more than one step open");
     }
 
@@ -82,10 +82,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        led::InstallGermanQtStrings(*QCoreApplication::instance());
-    }
+    void initTestCase() { led::InstallGermanQtStrings(*QCoreApplication::instance()); }
 
     void init() { ShowFreshForm(form); }
 
@@ -162,8 +159,7 @@ private slots:
         const std::string text = form->Memo1->text();
         QVERIFY(text.size() > 2);
         QCOMPARE(text.substr(text.size() - 2), std::string("\r\n"));
-        const QStringList lines =
-            led::FromWindows1252(text.substr(0, text.size() - 2)).split(QLatin1Char('\n'));
+        const QStringList lines = led::FromWindows1252(text.substr(0, text.size() - 2)).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 5);
         QVERIFY(lines[0].startsWith(QLatin1Char('"')));
         QVERIFY(lines[3].endsWith(QStringLiteral("!\"")));
@@ -477,8 +473,8 @@ private slots:
         form->BitBtn2->setFocus();
         // Disabled controls are skipped; GroupBox3's controls come before BitBtn6 and Button2,
         // and the chain wraps around to the first.
-        const QStringList designed{"BitBtn2", "BitBtn3", "Memo1", "UpDown1", "ScrollBar1", "Button1",
-                                   "BitBtn6", "Button2", "BitBtn2"};
+        const QStringList designed{"BitBtn2", "BitBtn3", "Memo1",   "UpDown1", "ScrollBar1",
+                                   "Button1", "BitBtn6", "Button2", "BitBtn2"};
         QStringList seen{QApplication::focusWidget()->objectName()};
         for (int i = 1; i < designed.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -522,7 +518,8 @@ private slots:
         QStringList texts;
         for (QAction* action : menu->actions()) texts << action->text();
         QVERIFY2(texts.join(QLatin1Char('|')).contains(QString::fromUtf8("Rückgängig")), qPrintable(texts.join('|')));
-        QVERIFY2(texts.join(QLatin1Char('|')).contains(QString::fromUtf8("Alles auswählen")), qPrintable(texts.join('|')));
+        QVERIFY2(texts.join(QLatin1Char('|')).contains(QString::fromUtf8("Alles auswählen")),
+                 qPrintable(texts.join('|')));
     }
 
     void captionsFit()
@@ -535,8 +532,9 @@ private slots:
             } else if (auto* button = qobject_cast<QPushButton*>(w)) {
                 // Caption, and for a kind's glyph 18 pixels plus 4 of spacing, inside the bevel.
                 const bool hasGlyph = qobject_cast<led::BitBtn*>(w) != nullptr;
-                const int needed = button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
-                                   (hasGlyph ? 22 : 0);
+                const int needed =
+                    button->fontMetrics().horizontalAdvance(QString(button->text()).remove(QLatin1Char('&'))) +
+                    (hasGlyph ? 22 : 0);
                 QVERIFY2(needed <= button->width() - 8, qPrintable(button->objectName()));
             }
         }

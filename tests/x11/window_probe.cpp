@@ -49,8 +49,8 @@ QPoint CentreInClient(const TForm1& form, const QWidget* widget)
 int Places(const TForm1& form)
 {
     QTextStream out(stdout);
-    for (const QWidget* widget : std::initializer_list<const QWidget*>{
-             form.Memo1, form.BitBtn1, form.Button2, form.BitBtn3, form.BitBtn6, form.BitBtn2}) {
+    for (const QWidget* widget : std::initializer_list<const QWidget*>{form.Memo1, form.BitBtn1, form.Button2,
+                                                                       form.BitBtn3, form.BitBtn6, form.BitBtn2}) {
         const QPoint p = CentreInClient(form, widget);
         out << widget->objectName() << ' ' << p.x() << ' ' << p.y() << '\n';
     }
@@ -90,8 +90,9 @@ void PrintBar(QTextStream& out, const TForm1& form, const char* name, QScrollBar
     option.subControls = QStyle::SC_All;
     const QRect slider = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
     const QPoint from = bar->mapTo(&form, slider.center());
-    const QPoint to = bar->mapTo(&form, bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - 1, slider.center().y())
-                                                                              : QPoint(slider.center().x(), bar->height() - 1));
+    const QPoint to =
+        bar->mapTo(&form, bar->orientation() == Qt::Horizontal ? QPoint(bar->width() - 1, slider.center().y())
+                                                               : QPoint(slider.center().x(), bar->height() - 1));
     out << name << ' ' << from.x() << ' ' << from.y() << ' ' << to.x() << ' ' << to.y() << '\n';
 }
 
@@ -109,8 +110,7 @@ int Scrolled(TForm1& form, QSize client)
     return 0;
 }
 
-int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, const std::string& text,
-          QRect inView = {})
+int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, const std::string& text, QRect inView = {})
 {
     const QImage shot(path);
     if (shot.isNull()) {
@@ -131,7 +131,9 @@ int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, con
             }
             const QPoint centre = lamp.center() + QPoint(clientX, clientY);
             const QRgb pixel = shot.valid(centre) ? shot.pixel(centre) & 0xFFFFFFu : 0;
-            const char shown = pixel == (led::clRed & 0xFFFFFFu) ? '1' : pixel == (led::clSilver & 0xFFFFFFu) ? '0' : '?';
+            const char shown = pixel == (led::clRed & 0xFFFFFFu)      ? '1'
+                               : pixel == (led::clSilver & 0xFFFFFFu) ? '0'
+                                                                      : '?';
             const std::string& row = rows[r - 1];
             const char expected = c <= static_cast<int>(row.size()) && row[c - 1] == '1' ? '1' : '0';
             seen += shown;
@@ -166,8 +168,8 @@ int main(int argc, char* argv[])
         return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), form.Memo1->text(),
                      inView);
     }
-    std::fprintf(stderr,
-                 "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT | WIDTH HEIGHT]\n",
-                 argv[0]);
+    std::fprintf(
+        stderr, "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT | WIDTH HEIGHT]\n",
+        argv[0]);
     return 64;
 }

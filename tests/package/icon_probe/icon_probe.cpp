@@ -38,7 +38,7 @@ bool ReportSizes(const char* label, const QIcon& icon)
     return allSharp;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char* argv[])
 {

@@ -11,7 +11,10 @@
 namespace ledtest {
 namespace {
 
-bool IsC1Control(char16_t c) { return c >= 0x80 && c < 0xA0; }
+bool IsC1Control(char16_t c)
+{
+    return c >= 0x80 && c < 0xA0;
+}
 
 // Every character's byte, -1 for none: asked of Qt's encoder once, character by character.
 const std::array<short, 0x10000>& ByteTable()

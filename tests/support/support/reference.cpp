@@ -9,14 +9,18 @@ namespace ledtest {
 bool ReferenceAllowed(unsigned char c)
 {
     switch (c) {
-    case 13: case 32: case 34:
+    case 13:
+    case 32:
+    case 34:
     case 128:
-    case 196: case 214: case 220:
+    case 196:
+    case 214:
+    case 220:
     case 223:
-    case 228: case 246: case 252:
-        return true;
-    default:
-        return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    case 228:
+    case 246:
+    case 252: return true;
+    default: return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
     }
 }
 

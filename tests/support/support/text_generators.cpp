@@ -74,14 +74,14 @@ std::string MakeProse(std::size_t size, bool lineBreaks)
 {
     static const std::vector<std::string> words = [] {
         std::vector<std::string> list;
-        for (const char* w : {"Über", "die", "Brücke", "gingen", "fünf", "Mädchen", "und", "zwölf",
-                              "Jungen", "schöne", "größere", "Straße", "Häuser", "Öfen", "müssen",
-                              "täglich", "heißen", "Grüße", "aus", "München", "Köln", "der",
-                              "Bäcker", "backt", "frische", "Brötchen", "für", "alle", "Gäste",
-                              "im", "Café", "Weißwurst", "Frühstück", "außerdem", "nächste",
-                              "Woche", "kostet", "€", "das", "Ölgemälde", "Zwetschgen", "Kühe",
-                              "weiden", "auf", "grünen", "Wiesen", "während", "Vögel", "singen",
-                              "Übermorgen", "Ärger", "Dächer", "ein", "eine", "nicht", "sehr"})
+        for (const char* w :
+             {"Über",       "die",        "Brücke",  "gingen",  "fünf",   "Mädchen", "und",     "zwölf",
+              "Jungen",     "schöne",     "größere", "Straße",  "Häuser", "Öfen",    "müssen",  "täglich",
+              "heißen",     "Grüße",      "aus",     "München", "Köln",   "der",     "Bäcker",  "backt",
+              "frische",    "Brötchen",   "für",     "alle",    "Gäste",  "im",      "Café",    "Weißwurst",
+              "Frühstück",  "außerdem",   "nächste", "Woche",   "kostet", "€",       "das",     "Ölgemälde",
+              "Zwetschgen", "Kühe",       "weiden",  "auf",     "grünen", "Wiesen",  "während", "Vögel",
+              "singen",     "Übermorgen", "Ärger",   "Dächer",  "ein",    "eine",    "nicht",   "sehr"})
             list.push_back(Windows1252(w));
         return list;
     }();
@@ -106,10 +106,14 @@ std::string MakeProse(std::size_t size, bool lineBreaks)
         } else {
             out += word;
         }
-        if (roll >= 90) out += ',';
-        else if (roll >= 83) out += '.';
-        else if (roll == 82) out += '?';
-        else if (roll == 81) out += '!';
+        if (roll >= 90)
+            out += ',';
+        else if (roll >= 83)
+            out += '.';
+        else if (roll == 82)
+            out += '?';
+        else if (roll == 81)
+            out += '!';
         out += ' ';
     }
     out.resize(size);

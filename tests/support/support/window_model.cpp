@@ -52,7 +52,8 @@ QString EnabledStateDifference(const QWidget& form, RoadStep step)
     for (const auto& [name, on] : expected) {
         const auto* control = form.findChild<const QWidget*>(name);
         if (control == nullptr) return name + QStringLiteral(" is missing");
-        if (control->isEnabled() != on) return name + (on ? QStringLiteral(" is disabled") : QStringLiteral(" is enabled"));
+        if (control->isEnabled() != on)
+            return name + (on ? QStringLiteral(" is disabled") : QStringLiteral(" is enabled"));
     }
     return {};
 }
