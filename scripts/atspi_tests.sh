@@ -12,20 +12,11 @@
 # LED_ATSPI_ONLY=tree or =orca runs one case; the work folder is kept with LED_ATSPI_KEEP=1.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/display_lib.sh"
 program="${1:-$here/build-test}"
 [ -d "$program" ] && program="$program/app/led-matrix"
 python=/usr/bin/python3
 launcher=/usr/libexec/at-spi-bus-launcher
-
-# Polls a command until it succeeds; status 1 after `seconds`.
-wait_for() {
-    local seconds="$1"; shift
-    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
 
 # Inside the private session bus: the AT-SPI bus, then one case.
 if [ -n "${LED_ATSPI_CASE:-}" ]; then
@@ -57,8 +48,7 @@ if [ -n "${LED_ATSPI_CASE:-}" ]; then
             wait_for 20 grep -q "Startup complete" "$log" || { echo "FAIL: Orca did not start"; exit 1; }
             "$program" >"$LED_ATSPI_WORK/program.out" 2>&1 &
             pids+=($!)
-            wait_for 15 xdotool search --name '^35-DOT LED-Lauflicht-Matrix$' \
-                || { echo "FAIL: the window did not appear"; exit 1; }
+            find_program_window "${pids[-1]}" 15 || { echo "FAIL: the window did not appear"; exit 1; }
             # Orca greets the newly active window first.
             sleep 2
             for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.6; done
@@ -92,15 +82,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-: >"$work/displayfd"
-Xvfb -displayfd 1 -screen 0 1920x1200x24 -nolisten tcp -noreset >"$work/displayfd" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-wait_for 20 grep -q '^[0-9]' "$work/displayfd" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-export DISPLAY=":$(head -n1 "$work/displayfd")"
-openbox --sm-disable >"$work/wm.log" 2>&1 &
-wm_pid=$!
-wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' \
-    || { echo "openbox did not start"; exit 1; }
+start_xvfb 1920x1200 "$work" || exit 1
+start_wm openbox "$work" || { echo "openbox did not start"; exit 1; }
 
 failures=0
 for case_name in tree orca; do

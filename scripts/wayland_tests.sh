@@ -7,6 +7,7 @@
 #   scripts/wayland_tests.sh [program]     (without one: builds build/app/led-matrix)
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/display_lib.sh"
 
 if [ $# -ge 1 ]; then
     program="$1"
@@ -47,23 +48,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# wait_for SECONDS COMMAND...: runs the command every 0.2 s until it succeeds; fails after
-# SECONDS.
-wait_for() {
-    local deadline=$(( $(date +%s) + $1 )); shift
-    until "$@"; do
-        [ "$(date +%s)" -ge "$deadline" ] && return 1
-        sleep 0.2
-    done
-}
-
 # The virtual X server, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 "${screen_width}x${screen_height}x24" -nolisten tcp \
-    3>"$work/display" >"$work/xvfb.log" 2>&1 &
-background+=($!)
-display_written() { grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; }
-wait_for 30 display_written || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(cat "$work/display")"
+start_xvfb "${screen_width}x${screen_height}" "$work" || exit 1
+background+=("$xvfb_pid")
 
 # Weston inside it, full screen, with its own runtime directory and socket.
 runtime="$work/runtime"
@@ -94,14 +81,23 @@ take_screenshot() { import -window root "$shot"; }
 # group box; fails while the window is not (fully) shown.
 box_x=0
 box_y=0
+# The group box is the largest sky-blue area on the screen; other sky-blue pixels (the
+# window icon in the title bar) are left out by measuring only around it.
 find_window() {
     take_screenshot || return 1
-    local found
-    found="$(convert "$shot" -fill black +opaque '#A6CAF0' -fill white -opaque '#A6CAF0' -format '%@' info: 2>/dev/null)"
+    local largest x y w h found
+    largest="$(convert "$shot" -fill black +opaque '#A6CAF0' -fill white -opaque '#A6CAF0' \
+        -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+        awk '$NF == "srgb(255,255,255)" && $4 > most { most = $4; box = $2 } END { print box }')"
+    [ -n "$largest" ] || return 1
+    IFS='x+' read -r w h x y <<<"$largest"
+    x=$((x > 4 ? x - 4 : 0)) y=$((y > 4 ? y - 4 : 0))
+    found="$(convert "$shot" -crop "$((w + 8))x$((h + 8))+$x+$y" +repage \
+        -fill black +opaque '#A6CAF0' -fill white -opaque '#A6CAF0' -format '%@' info: 2>/dev/null)"
     [ "${found%%+*}" = "$group_box_size" ] || return 1
     found="${found#*+}"
-    box_x="${found%%+*}"
-    box_y="${found#*+}"
+    box_x=$((x + ${found%%+*}))
+    box_y=$((y + ${found#*+}))
 }
 
 # The lamps in the last screenshot, one line per row: '#' lit red, '.' off (silver), '?'
@@ -124,8 +120,8 @@ lamps_show_sample_text() {
 # pointer by the distance the X pointer moved, so the pointer is first pushed into the top-left
 # corner, where both agree.
 click_at() {
-    xdotool mousemove $(( screen_width - 1 )) $(( screen_height - 1 )) mousemove 0 0 \
-        mousemove "$1" "$2" click 1
+    xdotool mousemove $(( screen_width - 1 )) $(( screen_height - 1 )) mousemove 0 0
+    click_screen "$1" "$2"
 }
 
 program_exited() { ! kill -0 "$program_pid" 2>/dev/null; }
@@ -178,8 +174,7 @@ road_by_enter() {
         sed 's/^/    /' "$work/road.err"
         return 1
     fi
-    xdotool key --delay 300 Return Return Return
-    if ! wait_for 20 lamps_show_sample_text; then
+    if ! road_by_enter_keys 20 lamps_show_sample_text; then
         echo "  the lamps do not show the sample text; seen:"
         sed 's/^/    /' "$work/lamps.txt"
         cp "$shot" "$work/road.png"

@@ -10,6 +10,7 @@
 set -uo pipefail
 [ -n "${LED_X11_TRACE:-}" ] && { PS4='+ $(date +%s.%N | cut -c7-14) '; set -x; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+source "$here/scripts/display_lib.sh"
 build="${1:-$here/build-test}"
 sanitized="${2:-}"
 program="$build/app/led-matrix"
@@ -24,7 +25,6 @@ work="$(mktemp -d)"
 export XDG_RUNTIME_DIR="$work/runtime"; mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME="$work/home"; mkdir "$HOME"
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-title='^35-DOT LED-Lauflicht-Matrix$'
 xvfb_pid="" wm_pid="" app_pid="" helper_pids=()
 screen_size=1920x1080 expected_outer=""
 failures=0 passes=0
@@ -37,41 +37,8 @@ while read -r name x y; do place_x[$name]=$x; place_y[$name]=$y; done < <("$prob
 log() { printf '    %s\n' "$*"; }
 fail() { echo "FAIL: $case_name: $*"; failures=$((failures + 1)); case_failed=true; }
 
-# Polls a command until it succeeds; status 1 after `seconds`.
-wait_for() {
-    local seconds="$1"; shift
-    local deadline=$(( $(date +%s%N) + seconds * 1000000000 ))
-    until "$@" >/dev/null 2>&1; do
-        [ "$(date +%s%N)" -lt "$deadline" ] || return 1
-        sleep 0.05
-    done
-}
-
 start_x() {
-    exec {fd}<> <(:)
-    local out="$work/displayfd"
-    : >"$out"
-    Xvfb -displayfd 1 -screen 0 "${screen_size}x24" -nolisten tcp -noreset >"$out" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    wait_for 20 grep -q '^[0-9]' "$out" || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
-    export DISPLAY=":$(head -n1 "$out")"
-    exec {fd}>&-
-}
-
-root_has_children() { xwininfo -root -children | grep -Eq '^ +[1-9][0-9]* child'; }
-
-start_wm() {
-    case "$1" in
-        none) ;;
-        openbox)
-            openbox --sm-disable >"$work/wm.log" 2>&1 & wm_pid=$!
-            wait_for 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ;;
-        twm)
-            # twm publishes no _NET_FRAME_EXTENTS (no EWMH at all). It is ready once it has
-            # made its own windows (menus, icon manager) on the fresh screen.
-            twm >"$work/wm.log" 2>&1 & wm_pid=$!
-            wait_for 20 root_has_children ;;
-    esac
+    start_xvfb "$screen_size" "$work" || exit 1
 }
 
 stop_all() {
@@ -93,15 +60,7 @@ start_app() {
 # Waits for the window of the program with the given process id: sets app_pid and win.
 wait_for_window() {
     app_pid="$1"
-    win=""
-    local i
-    for i in $(seq 1 400); do
-        win="$(xdotool search --onlyvisible --name "$title" 2>/dev/null | head -n1)"
-        [ -n "$win" ] && break
-        kill -0 "$app_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [ -n "$win" ] || { fail "no window appeared"; return 1; }
+    find_program_window "$app_pid" || { fail "no window appeared"; return 1; }
     # Under a window manager the window is ready once it is framed and fitted.
     [ "$wm" = none ] || wait_for 10 outer_is "${expected_outer:-$designed_outer}" || true
 }
@@ -155,7 +114,7 @@ outer_geometry() {
 click_at() {
     local name="$1" button="${2:-1}" cx cy cw ch
     read -r cx cy cw ch < <(client_geometry "$win")
-    xdotool mousemove $((cx + place_x[$name])) $((cy + place_y[$name])) click "$button"
+    click_screen $((cx + place_x[$name])) $((cy + place_y[$name])) "$button"
 }
 
 focus_window() {
@@ -179,7 +138,7 @@ run_case() {
     case_name="$1"; wm="$2"; shift 2
     [[ -z "${LED_X11_ONLY:-}" || "$case_name" =~ $LED_X11_ONLY ]] || return 0
     case_failed=false
-    start_x; start_wm "$wm"
+    start_x; start_wm "$wm" "$work"
     local started; started=$(date +%s%N)
     "$@"
     stop_all
@@ -309,10 +268,9 @@ destroyed_from_outside() {
 road_by_enter() {
     start_app || return
     focus_window
-    xdotool key Return Return Return
     local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
     shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" >"$work/lamps.txt" 2>&1; }
-    if ! wait_for 15 shot; then
+    if ! road_by_enter_keys 15 shot; then
         fail "the lamps do not show the sample text; seen:"; sed 's/^/    /' "$work/lamps.txt"
     fi
     xdotool key alt+c

@@ -3,23 +3,17 @@
 #   start_program_under_xvfb WIDTHxHEIGHT
 # Sets DISPLAY, window (the X window id) and program_pid; needs $program and $work (a
 # scratch directory); cleanup_program_under_xvfb ends both processes.
+source "$(dirname "${BASH_SOURCE[0]}")/display_lib.sh"
 xvfb_pid="" program_pid="" window=""
 
 start_program_under_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-    [ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
-    export DISPLAY=":$(head -n 1 "$work/display")"
-    for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+    start_xvfb "$1" "$work" || exit 1
+    wait_for 5 xdotool getmouselocation
 
     QT_QPA_PLATFORM=xcb "$program" 2>/dev/null &
     program_pid=$!
-    for _ in $(seq 100); do
-        window="$(xdotool search --name '35-DOT LED-Lauflicht-Matrix' 2>/dev/null | head -n 1)" && [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+    find_program_window "$program_pid" 10 || { echo "the window did not appear" >&2; exit 1; }
+    window="$win"
     sleep 0.5
 }
 

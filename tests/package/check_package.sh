@@ -163,14 +163,11 @@ start_and_end offscreen
 # The same on a real X server, where the window can be seen from outside.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null \
    && command -v xprop >/dev/null; then
-    exec {displayfd}<> <(:)
-    Xvfb -displayfd "$displayfd" -screen 0 1680x800x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    read -r -t 10 -u "$displayfd" display_number || fail "Xvfb did not start"
-    exec {displayfd}<&-
-    trap 'kill "$xvfb" 2>/dev/null; rm -rf "$scratch"' EXIT
-    DISPLAY=":$display_number" start_and_end xcb
-    kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null
+    source "$here/scripts/display_lib.sh"
+    xvfb_pid=""
+    trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
+    if start_xvfb 1680x800 "$scratch"; then start_and_end xcb; else fail "Xvfb did not start"; fi
+    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null
 else
     fail "Xvfb, xdotool, xwininfo or xprop missing"
 fi
