@@ -37,6 +37,8 @@ test_packages=(
     dbus dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi orca
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
+    # the icon theme's description, which the package check's icon probe looks the icon up in
+    hicolor-icon-theme
 )
 
 missing_packages() {
