@@ -500,21 +500,27 @@ road_after_memory_box() {
     fi
 }
 
+# xclip takes the clipboard with the file's bytes (copier is its process id), then Memo1's
+# whole text is replaced by a paste of them.
+paste_file_into_memo1() {
+    xclip -selection clipboard -i "$1" >/dev/null 2>&1 &
+    copier=$!
+    helper_pids+=("$copier")
+    sleep 0.5
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+}
+
 # A 50 MB paste under an address-space limit that leaves `extra_mb` above the resting size:
 # the box, Memo1 unchanged, the program up and able to walk the road.
 paste_beyond_memory_limit() {
-    local extra_mb="$1" base
+    local extra_mb="$1" base copier
     base="$(resting_size_kb)" || return
     start_app_limited $(( base + extra_mb * 1024 )) || return
     focus_window
     memo1_text >"$work/before.txt"
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
-    xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
-    local copier=$!
-    helper_pids+=("$copier")
-    sleep 0.5
-    click_at Memo1
-    xdotool key ctrl+a ctrl+v
+    paste_file_into_memo1 "$work/big.txt"
     expect_memory_box "$work/before.txt" || return
     # The copier may still be sending the rest of a transfer that Qt broke off.
     kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
@@ -533,11 +539,7 @@ generate_beyond_memory_limit() {
     start_app_limited "$limit" || return
     focus_window
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * ($chars // 11))" >"$work/big.txt"
-    xclip -selection clipboard -i "$work/big.txt" >/dev/null 2>&1 &
-    helper_pids+=("$!")
-    sleep 0.5
-    click_at Memo1
-    xdotool key ctrl+a ctrl+v
+    paste_file_into_memo1 "$work/big.txt"
     click_at BitBtn1
     sleep 1
     box_open && { fail "a box after the paste or the clean"; return; }
@@ -561,11 +563,7 @@ road_with_many_scripts() {
 import sys
 text = ''.join(chr(c) for b in range(0x370, 0x1800, 0x80) for c in range(b + 5, b + 12))
 sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scripts.txt"
-    xclip -selection clipboard -i "$work/scripts.txt" >/dev/null 2>&1 &
-    helper_pids+=("$!")
-    sleep 0.3
-    click_at Memo1
-    xdotool key ctrl+a ctrl+v
+    paste_file_into_memo1 "$work/scripts.txt"
     click_at BitBtn1
     xdotool key Return Return
     sleep 1

@@ -99,6 +99,16 @@ QImage ShownPixels(QWidget& window)
         .convertToFormat(QImage::Format_ARGB32);
 }
 
+// Puts the box where the window holds the lamps' group box, filled sky blue as that box is.
+void PlaceSkyBlue(QWidget* box)
+{
+    box->setGeometry(16, 16, 1369, 145);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
+    box->setPalette(palette);
+    box->setAutoFillBackground(true);
+}
+
 // The lamps drawn directly, each a 1-pixel black pen on its 12 x 12 square less half a pixel
 // on each side, onto a copy of the given background.
 QImage DrawnLamps(const QImage& background, const LampColors& colors)
@@ -500,11 +510,8 @@ void LampGridTest::runningLightStepRepaintsNothingBehindTheGrid()
     QWidget window;
     window.resize(1400, 180);
     QWidget* box = groupBox ? new QGroupBox(QStringLiteral("Lauflicht"), &window) : new QWidget(&window);
-    box->setGeometry(16, 16, 1369, 145);
+    PlaceSkyBlue(box);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
-    box->setPalette(palette);
-    box->setAutoFillBackground(true);
     LampGridWidget* grid = led::CreateLampGrid(box);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -552,11 +559,8 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
     windowPalette.setColor(QPalette::Window, QColor(led::clWhite));
     window.setPalette(windowPalette);
     auto* box = new QWidget(&window);
-    box->setGeometry(16, 16, 1369, 145);
+    PlaceSkyBlue(box);
     QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, QColor(led::clSkyBlue));
-    box->setPalette(palette);
-    box->setAutoFillBackground(true);
     LampGridWidget* grid = led::CreateLampGrid(box);
     grid->setLampColors(RunningFrame(1));
     window.show();
