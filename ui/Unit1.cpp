@@ -104,14 +104,17 @@ constexpr QRgb GreyedFieldTextColor = qRgb(0x62, 0x62, 0x62);
 // the program, with its title as its name; Qt would offer it as a plain client area, and
 // screen readers then find no active window around the focus. A plain frame such as Panel1
 // Qt offers with the role of a border, which reaches screen readers as a window of its own
-// (unnamed, never active): it is a panel, as the group boxes are.
+// (unnamed, never active): it is a panel, as the group boxes are, and so is the scroll box
+// that holds Panel1.
 QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject* object)
 {
     if (object == nullptr || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (className == QLatin1String("TForm1")) return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == QLatin1String("QFrame") && !widget->isWindow())
-        return new QAccessibleWidget(widget, QAccessible::Pane);
+    const bool plainFrame = className == QLatin1String("QFrame") && !widget->isWindow();
+    const bool scrollBox =
+        className == QLatin1String("QScrollArea") && object->objectName() == QLatin1String("ScrollBox1");
+    if (plainFrame || scrollBox) return new QAccessibleWidget(widget, QAccessible::Pane);
     return nullptr;
 }
 
@@ -122,13 +125,6 @@ constexpr const char* Edit2Name = "LED-Farbe";
 // How long the window waits for a window manager's frame: 30 ticks of 100 ms.
 constexpr int FrameWaitTickMs = 100;
 constexpr int FrameWaitTicks = 30;
-
-// The scroll box is a pane to screen readers (a panel over AT-SPI), never a window.
-QAccessibleInterface* ScrollBoxAccessible(const QString& key, QObject* object)
-{
-    if (key != QLatin1String("QScrollArea") || object->objectName() != QLatin1String("ScrollBox1")) return nullptr;
-    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Pane);
-}
 
 // Scrolls the box so that the control, when it is inside the box, is shown with a margin.
 void ScrollIntoView(QScrollArea& box, QWidget* control)
@@ -230,8 +226,6 @@ void TForm1::PutContentInScrollBox()
     // Where the window is smaller than Panel1 with its margin (a small screen, or the user
     // shrank it), Panel1 scrolls inside the client area; where it fits, the box shows nothing
     // of its own: no frame, no scroll bars, the window's background.
-    static const bool accessibleInstalled = (QAccessible::installFactory(ScrollBoxAccessible), true);
-    (void)accessibleInstalled;
     scrollBox_ = new QScrollArea(this);
     scrollBox_->setObjectName(QStringLiteral("ScrollBox1"));
     scrollBox_->setFrameShape(QFrame::NoFrame);
