@@ -474,12 +474,10 @@ expect_memory_box() {
     cmp -s "$before_file" "$work/after.txt" || { fail "Memo1 changed ($(wc -c <"$work/after.txt") bytes)"; return 1; }
 }
 
-# Then the road from the start with a short text typed into Memo1 (no clipboard: after a transfer that Qt
-# broke off for lack of memory, its X11 clipboard can hand the rest of that transfer to the
-# next paste): clean by a click, generate and transfer by Enter, the lamps on the screen; at
-# the end stderr holds nothing but the lines allowed.
+# Then the road from the start with a short text typed into Memo1: clean by a click,
+# generate and transfer by Enter, the lamps on the screen; at the end stderr is empty.
 road_after_memory_box() {
-    local allowed="${1:-}" short="Hallo Welt"
+    local short="Hallo Welt"
     click_at BitBtn6  # "Wiederholen", where a step has been taken (disabled otherwise)
     click_at Memo1
     xdotool key ctrl+a BackSpace
@@ -495,9 +493,7 @@ road_after_memory_box() {
     focus_window
     xdotool key alt+c
     expect_exit 0
-    if grep -v -x -E -e "${allowed:-^$}" "$work/app.err" >"$work/unexpected.err"; then
-        fail "stderr:"; sed 's/^/    /' "$work/unexpected.err" | head -5
-    fi
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
 }
 
 # xclip takes the clipboard with the file's bytes (copier is its process id), then Memo1's
@@ -511,8 +507,26 @@ paste_file_into_memo1() {
     xdotool key ctrl+a ctrl+v
 }
 
+# After a paste that was refused, the next pastes of a short text from another program
+# each insert exactly that text: nothing of the refused one is left over for them.
+short_pastes_after_box() {
+    local short="Hallo Welt" round text
+    for round in 1 2; do
+        printf '%s' "$short" | xclip -selection clipboard -i >/dev/null 2>&1 &
+        helper_pids+=("$!")
+        sleep 0.5
+        click_at Memo1
+        xdotool key ctrl+a ctrl+v
+        text="$(memo1_text)"
+        if [ "$text" != "$short" ]; then
+            fail "paste $round after the box gave $(printf '%s' "$text" | wc -c) bytes ('${text:0:40}'), expected '$short'"
+            return 1
+        fi
+    done
+}
+
 # A 50 MB paste under an address-space limit that leaves `extra_mb` above the resting size:
-# the box, Memo1 unchanged, the program up and able to walk the road.
+# the box, Memo1 unchanged, the program up, short pastes after it exact, and the road.
 paste_beyond_memory_limit() {
     local extra_mb="$1" base copier
     base="$(resting_size_kb)" || return
@@ -522,11 +536,9 @@ paste_beyond_memory_limit() {
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
     paste_file_into_memo1 "$work/big.txt"
     expect_memory_box "$work/before.txt" || return
-    # The copier may still be sending the rest of a transfer that Qt broke off.
     kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
-    # Where the transfer itself runs out of memory, Qt's X11 clipboard says so ("buffer
-    # overflow", then bad atoms from the broken transfer): real errors, the only ones allowed.
-    road_after_memory_box 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
+    short_pastes_after_box || return
+    road_after_memory_box
 }
 
 # A 4 MB text pasted and cleaned under a limit that allows both; then the limit is lowered
