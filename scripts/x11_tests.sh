@@ -508,16 +508,22 @@ paste_file_into_memo1() {
 }
 
 # After a paste that was refused, the next pastes of a short text from another program
-# each insert exactly that text: nothing of the refused one is left over for them.
+# each insert exactly that text: nothing of the refused one is left over for them. Memo1 is
+# read back once the program has taken the clipboard from the copier (which then quits), so
+# that what is read is the program's own copy.
 short_pastes_after_box() {
-    local short="Hallo Welt" round text
+    local round short text
     for round in 1 2; do
-        printf '%s' "$short" | xclip -selection clipboard -i >/dev/null 2>&1 &
-        helper_pids+=("$!")
+        short="Hallo Welt $round"
+        printf '%s' "$short" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+        local short_copier=$!
+        helper_pids+=("$short_copier")
         sleep 0.5
         click_at Memo1
-        xdotool key ctrl+a ctrl+v
-        text="$(memo1_text)"
+        xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+        short_copier_gone() { ! kill -0 "$short_copier" 2>/dev/null; }
+        wait_for 15 short_copier_gone || { fail "paste $round: the program did not take the clipboard back"; return 1; }
+        text="$(timeout 10 xclip -o -selection clipboard 2>/dev/null)"
         if [ "$text" != "$short" ]; then
             fail "paste $round after the box gave $(printf '%s' "$text" | wc -c) bytes ('${text:0:40}'), expected '$short'"
             return 1
@@ -536,7 +542,7 @@ paste_beyond_memory_limit() {
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
     paste_file_into_memo1 "$work/big.txt"
     expect_memory_box "$work/before.txt" || return
-    kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
+    # The copier stays: another program takes the clipboard over from it.
     short_pastes_after_box || return
     road_after_memory_box
 }
