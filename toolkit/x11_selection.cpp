@@ -116,8 +116,7 @@ private:
     {
         return PropertyReply(xcb_get_property_reply(
             connection_,
-            xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, length),
-            nullptr));
+            xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, length), nullptr));
     }
 
     // The next event, or none once the deadline has passed.
@@ -148,8 +147,11 @@ TextTarget ChooseTarget(Requestor& requestor, const std::vector<xcb_atom_t>& off
     const struct {
         const char* name;
         bool utf8;
-    } choices[] = {{"text/plain;charset=utf-8", true}, {"UTF8_STRING", true}, {"STRING", false},
-                   {"TEXT", false},                    {"text/plain", true}};
+    } choices[] = {{"text/plain;charset=utf-8", true},
+                   {"UTF8_STRING", true},
+                   {"STRING", false},
+                   {"TEXT", false},
+                   {"text/plain", true}};
     for (const auto& choice : choices) {
         const xcb_atom_t atom = requestor.atom(choice.name);
         for (const xcb_atom_t a : offered)
@@ -163,8 +165,8 @@ std::vector<xcb_atom_t> OfferedFormats(Requestor& requestor, xcb_atom_t selectio
     if (!requestor.convert(selection, requestor.atom("TARGETS"))) return {};
     QByteArray bytes;
     const PropertyReply head = requestor.head();
-    const bool read = head && head->type == XCB_ATOM_ATOM && head->bytes_after <= MostFormats * 4 &&
-                      requestor.readInto(bytes);
+    const bool read =
+        head && head->type == XCB_ATOM_ATOM && head->bytes_after <= MostFormats * 4 && requestor.readInto(bytes);
     requestor.remove();
     if (!read) return {};
     std::vector<xcb_atom_t> atoms(std::size_t(bytes.size()) / sizeof(xcb_atom_t));
@@ -229,7 +231,8 @@ SelectionText FetchX11SelectionText(QClipboard::Mode mode)
 {
     Requestor requestor;
     if (!requestor.ok()) return {};
-    const xcb_atom_t selection = mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : requestor.atom("CLIPBOARD");
+    const xcb_atom_t selection =
+        mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : requestor.atom("CLIPBOARD");
     const TextTarget target = ChooseTarget(requestor, OfferedFormats(requestor, selection));
     if (target.atom == XCB_ATOM_NONE || !requestor.convert(selection, target.atom)) return {};
     const PropertyReply head = requestor.head();
