@@ -590,6 +590,25 @@ sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scri
     [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
 }
 
+# A program that offers its text in one format only: the paste takes it in that format,
+# as UTF-8 from UTF8_STRING and the text/plain formats, as Latin-1 from STRING and TEXT.
+paste_in_one_format() {
+    local target="$1" bytes="$2" expected="$3"
+    start_app || return
+    focus_window
+    # shellcheck disable=SC2059
+    printf "$bytes" | xclip -selection clipboard -t "$target" -i -quiet >/dev/null 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.5
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    local text; text="$(memo1_text)"
+    [ "$text" = "$expected" ] || fail "Memo1 holds '${text:0:40}', expected '$expected'"
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
 # Ctrl+Y redoes in Memo1 as Ctrl+Shift+Z does; X11's key scheme has only the latter.
 redo_keys() {
     local keys="$1"
@@ -633,6 +652,11 @@ done
 run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_memory_limit 60
 run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
 run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
+run_case "a paste offered as UTF8_STRING only"              none paste_in_one_format UTF8_STRING 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as text/plain;charset=utf-8 only" none paste_in_one_format 'text/plain;charset=utf-8' 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as text/plain only"               none paste_in_one_format text/plain 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as STRING only (Latin-1)"         none paste_in_one_format STRING 'Gr\374\337e' 'Grüße'
+run_case "a paste offered as TEXT only (Latin-1)"           none paste_in_one_format TEXT 'Gr\374\337e' 'Grüße'
 run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
 run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
 run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z
