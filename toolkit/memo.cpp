@@ -225,9 +225,10 @@ std::optional<QString> Memo::fetchText(const QMimeData& source)
     // On X11 the text is fetched past Qt, so that its size is known before it is taken in.
     const BusyWait wait;
     if (const std::optional<QClipboard::Mode> mode = ForeignX11Selection(source)) {
-        SelectionText fetched = FetchX11SelectionText(*mode);
-        if (fetched.tooLarge) return std::nullopt;
-        return std::move(fetched.text);
+        if (std::optional<SelectionText> fetched = FetchX11SelectionText(*mode)) {
+            if (fetched->tooLarge) return std::nullopt;
+            return std::move(fetched->text);
+        }
     }
     const QString format = TextFormat(source.formats());
     if (format.isEmpty()) return QString();

@@ -32,6 +32,13 @@ constexpr std::uint32_t PieceLength = 256 * 1024;
 // The most of a list of formats that is read.
 constexpr std::uint32_t MostFormats = 4096;
 
+xcb_window_t OwnerOn(xcb_connection_t* connection, xcb_atom_t selection)
+{
+    const XcbPtr<xcb_get_selection_owner_reply_t> reply(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr));
+    return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
+}
+
 // A window of the program's own on a connection of its own, into whose property owners put
 // what it asks them for. The connection's events are its own, so waiting for them does not
 // take any from Qt.
@@ -52,6 +59,9 @@ public:
     Requestor& operator=(const Requestor&) = delete;
 
     bool ok() const { return xcb_connection_has_error(connection_) == 0; }
+
+    // The selection's owner, as this connection sees it.
+    xcb_window_t owner(xcb_atom_t selection) { return OwnerOn(connection_, selection); }
 
     xcb_atom_t atom(const char* name)
     {
@@ -86,6 +96,10 @@ public:
             const PropertyReply piece = property(offset, PieceLength);
             if (!piece || piece->type == XCB_NONE) return false;
             const int length = xcb_get_property_value_length(piece.get());
+            // A text that outgrows what its owner announced is taken in only while it fits.
+            if (bytes.size() + length > bytes.capacity() &&
+                !MemoryAvailableFor(std::uint64_t(bytes.size() + length) * FetchBytesPerByte))
+                throw std::bad_alloc();
             bytes.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
             if (piece->bytes_after == 0) return true;
             offset += std::uint32_t(length) / 4;
@@ -165,8 +179,7 @@ std::vector<xcb_atom_t> OfferedFormats(Requestor& requestor, xcb_atom_t selectio
     if (!requestor.convert(selection, requestor.atom("TARGETS"))) return {};
     QByteArray bytes;
     const PropertyReply head = requestor.head();
-    const bool read =
-        head && head->type == XCB_ATOM_ATOM && head->bytes_after <= MostFormats * 4 && requestor.readInto(bytes);
+    const bool read = head && head->format == 32 && head->bytes_after <= MostFormats * 4 && requestor.readInto(bytes);
     requestor.remove();
     if (!read) return {};
     std::vector<xcb_atom_t> atoms(std::size_t(bytes.size()) / sizeof(xcb_atom_t));
@@ -214,6 +227,44 @@ QString Decoded(QByteArray bytes, bool utf8)
     return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 }
 
+// An incremental transfer announces at least how large the text is.
+std::uint64_t AnnouncedSize(Requestor& requestor)
+{
+    QByteArray announced;
+    if (!requestor.readInto(announced) || announced.size() < 4) return 0;
+    std::uint32_t lowerBound = 0;
+    std::memcpy(&lowerBound, announced.constData(), sizeof lowerBound);
+    return lowerBound;
+}
+
+// The owner's formats, then its text in the one chosen, each asked once; the text's size is
+// checked before the text is taken in.
+SelectionText Fetch(Requestor& requestor, xcb_atom_t selection)
+{
+    const TextTarget target = ChooseTarget(requestor, OfferedFormats(requestor, selection));
+    if (target.atom == XCB_ATOM_NONE || !requestor.convert(selection, target.atom)) return {};
+    const PropertyReply head = requestor.head();
+    if (!head || head->type == XCB_NONE) return {};
+    const bool incremental = head->type == requestor.atom("INCR");
+    const std::uint64_t size = incremental ? AnnouncedSize(requestor) : head->bytes_after;
+    bool fits = MemoryAvailableFor(size * FetchBytesPerByte);
+    QByteArray bytes;
+    try {
+        if (fits) bytes.reserve(qsizetype(size));
+    } catch (const std::bad_alloc&) {
+        fits = false;
+    }
+    if (incremental) {
+        // A text broken off gives nothing, and a text too large the box all the same.
+        if (!ReadIncremental(requestor, bytes, fits) && fits) return {};
+    } else {
+        Keep(requestor, bytes, fits);
+        requestor.remove();
+    }
+    if (!fits) return {QString(), true};
+    return {Decoded(std::move(bytes), target.utf8), false};
+}
+
 }  // namespace
 
 std::optional<QClipboard::Mode> ForeignX11Selection(const QMimeData& source)
@@ -227,42 +278,18 @@ std::optional<QClipboard::Mode> ForeignX11Selection(const QMimeData& source)
     return std::nullopt;
 }
 
-SelectionText FetchX11SelectionText(QClipboard::Mode mode)
+std::optional<SelectionText> FetchX11SelectionText(QClipboard::Mode mode)
 {
+    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 == nullptr) return std::nullopt;
     Requestor requestor;
-    if (!requestor.ok()) return {};
+    if (!requestor.ok()) return std::nullopt;
     const xcb_atom_t selection =
         mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : requestor.atom("CLIPBOARD");
-    const TextTarget target = ChooseTarget(requestor, OfferedFormats(requestor, selection));
-    if (target.atom == XCB_ATOM_NONE || !requestor.convert(selection, target.atom)) return {};
-    const PropertyReply head = requestor.head();
-    if (!head || head->type == XCB_NONE) return {};
-    const bool incremental = head->type == requestor.atom("INCR");
-    // An incremental transfer announces at least how large the text is.
-    std::uint64_t size = head->bytes_after;
-    if (incremental) {
-        QByteArray announced;
-        if (requestor.readInto(announced) && announced.size() >= 4) {
-            std::uint32_t lowerBound = 0;
-            std::memcpy(&lowerBound, announced.constData(), sizeof lowerBound);
-            size = lowerBound;
-        }
-    }
-    bool fits = MemoryAvailableFor(size * FetchBytesPerByte);
-    QByteArray bytes;
-    try {
-        if (fits) bytes.reserve(qsizetype(size));
-    } catch (const std::bad_alloc&) {
-        fits = false;
-    }
-    if (incremental) {
-        if (!ReadIncremental(requestor, bytes, fits)) return {};
-    } else {
-        Keep(requestor, bytes, fits);
-        requestor.remove();
-    }
-    if (!fits) return {QString(), true};
-    return {Decoded(std::move(bytes), target.utf8), false};
+    // The connection goes to $DISPLAY, Qt's may go elsewhere (-display): the same owner on
+    // both shows that they reach the same server.
+    if (requestor.owner(selection) != OwnerOn(x11->connection(), selection)) return std::nullopt;
+    return Fetch(requestor, selection);
 }
 
 }  // namespace led

@@ -27,8 +27,10 @@ struct SelectionText {
 // program owns it; nullopt on other platforms, for the program's own copy and for a drop.
 std::optional<QClipboard::Mode> ForeignX11Selection(const QMimeData& source);
 
-// Fetches the text of the clipboard (QClipboard::Clipboard) or of the primary selection.
-SelectionText FetchX11SelectionText(QClipboard::Mode mode);
+// Fetches the text of the clipboard (QClipboard::Clipboard) or of the primary selection;
+// nullopt, having asked the owner nothing, where no connection of its own reaches the
+// server Qt is on.
+std::optional<SelectionText> FetchX11SelectionText(QClipboard::Mode mode);
 
 // How long an owner may take for each answer, as long as Qt's own clipboard waits.
 constexpr int ClipboardTimeoutMs = 5000;
