@@ -542,7 +542,27 @@ paste_beyond_memory_limit() {
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
     paste_file_into_memo1 "$work/big.txt"
     expect_memory_box "$work/before.txt" || return
-    # The copier stays: another program takes the clipboard over from it.
+    short_pastes_after_box || return
+    road_after_memory_box
+}
+
+# The same paste from an owner that serves one transfer at a time: the refused transfer was
+# run to its end, so with the box open the owner hands its text to another program in full.
+paste_beyond_memory_limit_from_strict_owner() {
+    local base
+    base="$(resting_size_kb)" || return
+    start_app_limited $(( base + 60 * 1024 )) || return
+    focus_window
+    memo1_text >"$work/before.txt"
+    /usr/bin/python3 "$owner" incremental 50 >"$work/owner.out" 2>"$work/owner.err" &
+    helper_pids+=("$!")
+    wait_for 10 grep -q ready "$work/owner.out" || { fail "the owner did not take the clipboard"; return; }
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return; }
+    local served; served="$(timeout 20 xclip -o -selection clipboard 2>/dev/null | wc -c)"
+    [ "$served" = $(( 50 * 2**20 / 11 * 11 )) ] || fail "the owner then served $served bytes to another program"
+    expect_memory_box "$work/before.txt" || return
     short_pastes_after_box || return
     road_after_memory_box
 }
@@ -651,6 +671,7 @@ for keys in ctrl+v shift+Insert middle-click; do
 done
 run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_memory_limit 60
 run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
+run_case "a 50 MB paste from an owner of one transfer at a time" none paste_beyond_memory_limit_from_strict_owner
 run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
 run_case "a paste offered as UTF8_STRING only"              none paste_in_one_format UTF8_STRING 'Gr\303\274\303\237e' 'Grüße'
 run_case "a paste offered as text/plain;charset=utf-8 only" none paste_in_one_format 'text/plain;charset=utf-8' 'Gr\303\274\303\237e' 'Grüße'
