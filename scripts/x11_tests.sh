@@ -474,12 +474,10 @@ expect_memory_box() {
     cmp -s "$before_file" "$work/after.txt" || { fail "Memo1 changed ($(wc -c <"$work/after.txt") bytes)"; return 1; }
 }
 
-# Then the road from the start with a short text typed into Memo1 (no clipboard: after a transfer that Qt
-# broke off for lack of memory, its X11 clipboard can hand the rest of that transfer to the
-# next paste): clean by a click, generate and transfer by Enter, the lamps on the screen; at
-# the end stderr holds nothing but the lines allowed.
+# Then the road from the start with a short text typed into Memo1: clean by a click,
+# generate and transfer by Enter, the lamps on the screen; at the end stderr is empty.
 road_after_memory_box() {
-    local allowed="${1:-}" short="Hallo Welt"
+    local short="Hallo Welt"
     click_at BitBtn6  # "Wiederholen", where a step has been taken (disabled otherwise)
     click_at Memo1
     xdotool key ctrl+a BackSpace
@@ -495,9 +493,7 @@ road_after_memory_box() {
     focus_window
     xdotool key alt+c
     expect_exit 0
-    if grep -v -x -E -e "${allowed:-^$}" "$work/app.err" >"$work/unexpected.err"; then
-        fail "stderr:"; sed 's/^/    /' "$work/unexpected.err" | head -5
-    fi
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
 }
 
 # xclip takes the clipboard with the file's bytes (copier is its process id), then Memo1's
@@ -511,8 +507,32 @@ paste_file_into_memo1() {
     xdotool key ctrl+a ctrl+v
 }
 
+# After a paste that was refused, the next pastes of a short text from another program
+# each insert exactly that text: nothing of the refused one is left over for them. Memo1 is
+# read back once the program has taken the clipboard from the copier (which then quits), so
+# that what is read is the program's own copy.
+short_pastes_after_box() {
+    local round short text
+    for round in 1 2; do
+        short="Hallo Welt $round"
+        printf '%s' "$short" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+        local short_copier=$!
+        helper_pids+=("$short_copier")
+        sleep 0.5
+        click_at Memo1
+        xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+        short_copier_gone() { ! kill -0 "$short_copier" 2>/dev/null; }
+        wait_for 15 short_copier_gone || { fail "paste $round: the program did not take the clipboard back"; return 1; }
+        text="$(timeout 10 xclip -o -selection clipboard 2>/dev/null)"
+        if [ "$text" != "$short" ]; then
+            fail "paste $round after the box gave $(printf '%s' "$text" | wc -c) bytes ('${text:0:40}'), expected '$short'"
+            return 1
+        fi
+    done
+}
+
 # A 50 MB paste under an address-space limit that leaves `extra_mb` above the resting size:
-# the box, Memo1 unchanged, the program up and able to walk the road.
+# the box, Memo1 unchanged, the program up, short pastes after it exact, and the road.
 paste_beyond_memory_limit() {
     local extra_mb="$1" base copier
     base="$(resting_size_kb)" || return
@@ -522,11 +542,29 @@ paste_beyond_memory_limit() {
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
     paste_file_into_memo1 "$work/big.txt"
     expect_memory_box "$work/before.txt" || return
-    # The copier may still be sending the rest of a transfer that Qt broke off.
-    kill "$copier" 2>/dev/null; wait "$copier" 2>/dev/null
-    # Where the transfer itself runs out of memory, Qt's X11 clipboard says so ("buffer
-    # overflow", then bad atoms from the broken transfer): real errors, the only ones allowed.
-    road_after_memory_box 'qt\.qpa\.(clipboard|xcb): (QXcbClipboard: buffer overflow|atomName: bad atom [0-9]+)'
+    short_pastes_after_box || return
+    road_after_memory_box
+}
+
+# The same paste from an owner that serves one transfer at a time: the refused transfer was
+# run to its end, so with the box open the owner hands its text to another program in full.
+paste_beyond_memory_limit_from_strict_owner() {
+    local base
+    base="$(resting_size_kb)" || return
+    start_app_limited $(( base + 60 * 1024 )) || return
+    focus_window
+    memo1_text >"$work/before.txt"
+    /usr/bin/python3 "$owner" incremental 50 >"$work/owner.out" 2>"$work/owner.err" &
+    helper_pids+=("$!")
+    wait_for 10 grep -q ready "$work/owner.out" || { fail "the owner did not take the clipboard"; return; }
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return; }
+    local served; served="$(timeout 20 xclip -o -selection clipboard 2>/dev/null | wc -c)"
+    [ "$served" = $(( 50 * 2**20 / 11 * 11 )) ] || fail "the owner then served $served bytes to another program"
+    expect_memory_box "$work/before.txt" || return
+    short_pastes_after_box || return
+    road_after_memory_box
 }
 
 # A 4 MB text pasted and cleaned under a limit that allows both; then the limit is lowered
@@ -567,6 +605,25 @@ sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scri
     click_at BitBtn1
     xdotool key Return Return
     sleep 1
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
+# A program that offers its text in one format only: the paste takes it in that format,
+# as UTF-8 from UTF8_STRING and the text/plain formats, as Latin-1 from STRING and TEXT.
+paste_in_one_format() {
+    local target="$1" bytes="$2" expected="$3"
+    start_app || return
+    focus_window
+    # shellcheck disable=SC2059
+    printf "$bytes" | xclip -selection clipboard -t "$target" -i -quiet >/dev/null 2>&1 &
+    helper_pids+=("$!")
+    sleep 0.5
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+    local text; text="$(memo1_text)"
+    [ "$text" = "$expected" ] || fail "Memo1 holds '${text:0:40}', expected '$expected'"
     xdotool key alt+c
     expect_exit 0
     [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
@@ -614,7 +671,13 @@ for keys in ctrl+v shift+Insert middle-click; do
 done
 run_case "a 50 MB paste with 60 MB left to the limit"      none paste_beyond_memory_limit 60
 run_case "a 50 MB paste with 1 GB left to the limit"       none paste_beyond_memory_limit 1024
+run_case "a 50 MB paste from an owner of one transfer at a time" none paste_beyond_memory_limit_from_strict_owner
 run_case "generate beyond the memory limit"                none generate_beyond_memory_limit
+run_case "a paste offered as UTF8_STRING only"              none paste_in_one_format UTF8_STRING 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as text/plain;charset=utf-8 only" none paste_in_one_format 'text/plain;charset=utf-8' 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as text/plain only"               none paste_in_one_format text/plain 'Gr\303\274\303\237e' 'Grüße'
+run_case "a paste offered as STRING only (Latin-1)"         none paste_in_one_format STRING 'Gr\374\337e' 'Grüße'
+run_case "a paste offered as TEXT only (Latin-1)"           none paste_in_one_format TEXT 'Gr\374\337e' 'Grüße'
 run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
 run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
 run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z

@@ -16,6 +16,7 @@
 #include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memory_check.h"
+#include "toolkit/x11_selection.h"
 
 namespace led {
 
@@ -215,15 +216,22 @@ bool Memo::canInsertFromMimeData(const QMimeData* source) const
     return !TextFormat(source->formats()).isEmpty();
 }
 
-QString Memo::fetchText(const QMimeData& source)
+std::optional<QString> Memo::fetchText(const QMimeData& source)
 {
     // Another program's clipboard asks its owner for the list of formats, then for the
     // text in one of them: each question is asked once, so an owner that never answers
     // costs one wait of the platform's time-out. Qt's own QMimeData::text() would ask for
     // the list again for every format it tries, and for a second format after the first.
+    // On X11 the text is fetched past Qt, so that its size is known before it is taken in.
     const BusyWait wait;
+    if (const std::optional<QClipboard::Mode> mode = ForeignX11Selection(source)) {
+        if (std::optional<SelectionText> fetched = FetchX11SelectionText(*mode)) {
+            if (fetched->tooLarge) return std::nullopt;
+            return std::move(fetched->text);
+        }
+    }
     const QString format = TextFormat(source.formats());
-    if (format.isEmpty()) return {};
+    if (format.isEmpty()) return QString();
     return QString::fromUtf8(source.data(format));
 }
 
@@ -236,10 +244,10 @@ void Memo::insertFromMimeData(const QMimeData* source)
     if (source == nullptr || isReadOnly()) return;
     bool fits = true;
     try {
-        QString text = fetchText(*source);
-        if (text.isEmpty()) return;
-        fits = MemoryAvailableFor(std::uint64_t(text.size()) * PasteBytesPerCharacter);
-        if (fits) insertPasted(std::move(text));
+        std::optional<QString> text = fetchText(*source);
+        if (text && text->isEmpty()) return;
+        fits = text && MemoryAvailableFor(std::uint64_t(text->size()) * PasteBytesPerCharacter);
+        if (fits) insertPasted(std::move(*text));
     } catch (const std::bad_alloc&) {
         fits = false;
     }

@@ -55,7 +55,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    static QString fetchText(const QMimeData& source);
+    // The source's text; nullopt where it is too large for the memory available.
+    static std::optional<QString> fetchText(const QMimeData& source);
     void insertPasted(QString text);
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);

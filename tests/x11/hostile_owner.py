@@ -3,6 +3,9 @@
 
   hostile_owner.py silent         owns CLIPBOARD and PRIMARY and answers no request at all
   hostile_owner.py formats-only   owns both and answers the list of formats, never the text
+  hostile_owner.py incremental MB owns CLIPBOARD with MB megabytes of text, which it sends in
+                                  pieces (INCR), to one requestor at a time: while a transfer
+                                  runs, it refuses every other request
   hostile_owner.py cursor SECONDS samples the cursor every 20 ms and prints one line per
                                   sample: milliseconds since the start, then "busy" when it
                                   is the busy cursor (the cursor font's watch) or "other"
@@ -19,6 +22,7 @@ from Xlib.ext import xfixes  # noqa: F401 (registers the extension's requests)
 from Xlib.protocol import event
 
 WatchGlyph = 150  # XC_watch in the cursor font
+Piece = 64 * 1024  # bytes of an incremental transfer's piece
 
 
 def own(mode):
@@ -53,6 +57,51 @@ def own(mode):
                                            target=e.target, property=e.property)
             e.requestor.send_event(notify)
             d.flush()
+
+
+def notify(d, e, prop):
+    e.requestor.send_event(event.SelectionNotify(time=e.time, requestor=e.requestor, selection=e.selection,
+                                                 target=e.target, property=prop))
+    d.flush()
+
+
+def serve_incrementally(megabytes):
+    d = display.Display()
+    w = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+    clipboard = d.intern_atom("CLIPBOARD")
+    w.set_selection_owner(clipboard, X.CurrentTime)
+    d.flush()
+    if d.get_selection_owner(clipboard) != w:
+        sys.exit("could not own the clipboard")
+    text = b"Lauf Licht " * (megabytes * 2**20 // 11)
+    targets, utf8, incr = (d.intern_atom(name) for name in ("TARGETS", "UTF8_STRING", "INCR"))
+    print("ready", flush=True)
+    transfer = None  # [requestor, property, bytes sent]
+    while True:
+        e = d.next_event()
+        if e.type == X.SelectionClear:
+            return
+        if e.type == X.SelectionRequest:
+            if transfer is None and e.target == targets:
+                e.requestor.change_property(e.property, Xatom.ATOM, 32, [targets, utf8])
+                notify(d, e, e.property)
+            elif transfer is None and e.target == utf8:
+                e.requestor.change_attributes(event_mask=X.PropertyChangeMask)
+                e.requestor.change_property(e.property, incr, 32, [len(text)])
+                transfer = [e.requestor, e.property, 0]
+                notify(d, e, e.property)
+            else:
+                notify(d, e, X.NONE)
+        elif (e.type == X.PropertyNotify and transfer is not None and e.window == transfer[0]
+              and e.atom == transfer[1] and e.state == X.PropertyDelete):
+            requestor, prop, sent = transfer
+            piece = text[sent:sent + Piece]
+            requestor.change_property(prop, utf8, 8, piece)
+            d.flush()
+            transfer[2] += len(piece)
+            if not piece:
+                print("transfer done", file=sys.stderr, flush=True)
+                transfer = None
 
 
 def busy_image(d):
@@ -97,6 +146,8 @@ def watch_cursor(seconds):
 def main():
     if len(sys.argv) == 2 and sys.argv[1] in ("silent", "formats-only"):
         own(sys.argv[1])
+    elif len(sys.argv) == 3 and sys.argv[1] == "incremental":
+        serve_incrementally(int(sys.argv[2]))
     elif len(sys.argv) == 3 and sys.argv[1] == "cursor":
         watch_cursor(float(sys.argv[2]))
     else:
