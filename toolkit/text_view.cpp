@@ -426,11 +426,11 @@ const TextView::LineMetrics& TextView::lineMetrics() const
     line.setLeadingIncluded(true);
     line.setLineWidth(MaxLineWidth);
     probe.endLayout();
-    LineMetrics& m = lineMetrics_.emplace();
+    LineMetrics m;
     m.lineHeight = line.height();
     m.naturalHeight = line.naturalTextRect().height();
     m.lineStep = line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0);
-    return m;
+    return lineMetrics_.emplace(m);
 }
 
 const TextView::Advances& TextView::advances() const
