@@ -106,7 +106,15 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     // thousands of combining marks) could widen a line, and it is clipped instead.
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(document(), &QTextDocument::contentsChange, this, &Memo::onContentsChange);
-    skipShaping();
+    // The unshaped font is taken when the memo is polished, gets a font or its first text,
+    // whichever comes first: a form that sets its own font right away then loads no font
+    // for the inherited one.
+}
+
+bool Memo::event(QEvent* event)
+{
+    if (event->type() == QEvent::Polish) skipShaping();
+    return QPlainTextEdit::event(event);
 }
 
 void Memo::skipShaping()
@@ -184,6 +192,7 @@ void Memo::setText(std::string_view bytes)
 
 void Memo::replaceContent(const QString& text)
 {
+    skipShaping();
     // Choose the wrap mode before the text arrives, so the text is laid out once, in it.
     // The document's own changes meanwhile (it is emptied first) must not undo the choice.
     setWrapAnywhere(LongestUnbreakableRun(text) > LongRun);
@@ -257,6 +266,7 @@ void Memo::insertFromMimeData(const QMimeData* source)
 
 void Memo::insertPasted(QString text)
 {
+    skipShaping();
     const BusyCursor busy(text.size());
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
@@ -274,6 +284,7 @@ void Memo::insertPasted(QString text)
 
 void Memo::keyPressEvent(QKeyEvent* event)
 {
+    skipShaping();
     // Ctrl+Y redoes, as on Windows, beside the platform's own redo key (Ctrl+Shift+Z).
     if (event->key() == Qt::Key_Y && event->modifiers() == Qt::ControlModifier && !isReadOnly()) {
         redo();

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRawFont>
 #include <QScrollBar>
 #include <QTextLayout>
 #include <QTextOption>
@@ -50,6 +51,15 @@ bool IsUndefinedByte(unsigned char b)
 QChar CharacterOf(unsigned char b)
 {
     return QChar(Cp1252Character(b));
+}
+
+// The plain characters in the order of their bytes.
+QString PlainCharacters()
+{
+    QString all;
+    for (int b = 0; b < 256; ++b)
+        if (IsPlainCharacter(static_cast<unsigned char>(b))) all += CharacterOf(static_cast<unsigned char>(b));
+    return all;
 }
 
 // What the one pass over a new text notes of each byte.
@@ -277,7 +287,7 @@ TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &TextView::onScrollAction);
-    measureFont();
+    takeFont();
     relayout();
 }
 
@@ -288,7 +298,7 @@ void TextView::setText(std::string_view bytes)
     if (topBlock_ != 0 || topLine_ != 0) {
         qreal fraction = 0;
         if (topBlock_ == 0 && viewport()->updatesEnabled() && viewport()->isVisible()) {
-            const qreal realDy = (topLine_ == 1 ? metrics_.naturalHeight : 0) + topLineFracture_ + Margin;
+            const qreal realDy = (topLine_ == 1 ? lineMetrics().naturalHeight : 0) + topLineFracture_ + Margin;
             const int dy = static_cast<int>(realDy);
             if (dy != 0) fraction = realDy - dy;
         }
@@ -386,12 +396,47 @@ int TextView::linesIn(std::size_t paragraph) const
     return paragraphFirstLine_[paragraph + 1] - paragraphFirstLine_[paragraph];
 }
 
-void TextView::measureFont()
+void TextView::takeFont()
 {
     // A Memo skips shaping (see Memo); the lines must be measured and drawn as it draws them.
     layoutFont_ = font();
     layoutFont_.setStyleStrategy(QFont::StyleStrategy(layoutFont_.styleStrategy() | QFont::PreferNoShaping));
-    metrics_ = Metrics{};
+    lineMetrics_.reset();
+    advances_.reset();
+}
+
+bool TextView::allPlainInFont() const
+{
+    // Looks the characters up in the font's own character map, without loading a glyph.
+    const QRawFont raw = QRawFont::fromFont(layoutFont_);
+    const QString all = PlainCharacters();
+    const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+    return raw.isValid() && glyphs.size() == all.size() && !glyphs.contains(0u);
+}
+
+const TextView::LineMetrics& TextView::lineMetrics() const
+{
+    if (lineMetrics_) return *lineMetrics_;
+    // A line of the plain characters. When the font holds them all, every one comes from the
+    // font itself, and one of them gives the line the same heights as all of them.
+    QTextLayout probe(allPlainInFont() ? QStringLiteral("H") : PlainCharacters(), layoutFont_, viewport());
+    probe.setTextOption(LayoutOption(false));
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(MaxLineWidth);
+    probe.endLayout();
+    LineMetrics m;
+    m.lineHeight = line.height();
+    m.naturalHeight = line.naturalTextRect().height();
+    m.lineStep = line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0);
+    return lineMetrics_.emplace(m);
+}
+
+const TextView::Advances& TextView::advances() const
+{
+    if (advances_) return *advances_;
+    Advances m;
     const QFontMetricsF fm(layoutFont_, viewport());
     // The linear pass needs each character's own advance and no glyph reaching past it (Qt
     // would count such an overhang at the end of a line); otherwise Qt breaks every line.
@@ -401,8 +446,8 @@ void TextView::measureFont()
     for (int b = 0; b < 256; ++b) {
         if (!IsPlainCharacter(static_cast<unsigned char>(b))) continue;
         const QChar c = CharacterOf(static_cast<unsigned char>(b));
-        metrics_.advance[b] = static_cast<std::int32_t>(qRound(fm.horizontalAdvance(c) * 64));
-        sum += metrics_.advance[b];
+        m.advance[b] = static_cast<std::int32_t>(qRound(fm.horizontalAdvance(c) * 64));
+        sum += m.advance[b];
         all += c;
         if (!fm.inFont(c) || fm.rightBearing(c) < 0) usable = false;
     }
@@ -414,10 +459,8 @@ void TextView::measureFont()
     line.setLineWidth(MaxLineWidth);
     probe.endLayout();
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
-    metrics_.linear = usable;
-    metrics_.lineHeight = line.height();
-    metrics_.naturalHeight = line.naturalTextRect().height();
-    metrics_.lineStep = line.height() + (line.leading() < 0 ? qCeil(line.leading()) : 0);
+    m.linear = usable;
+    return advances_.emplace(m);
 }
 
 void TextView::relayout()
@@ -431,7 +474,9 @@ void TextView::relayout()
         paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
         const std::size_t begin = paragraphStart_[p];
         const std::size_t end = paragraphEnd(p);
-        if (metrics_.linear && paragraphPlain_[p])
+        if (begin == end)
+            lineStart_.push_back(begin);  // an empty paragraph is one empty line
+        else if (paragraphPlain_[p] && advances().linear)
             breakParagraph(begin, end, width);
         else
             breakParagraphWithQt(begin, end, available);
@@ -445,7 +490,7 @@ void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t w
     lineStart_.push_back(begin);
     std::size_t from = begin;
     while (true) {
-        const LineBreak line = BreakLine(s, begin, end, from, width, wrapAnywhere_, metrics_.advance);
+        const LineBreak line = BreakLine(s, begin, end, from, width, wrapAnywhere_, advances().advance);
         from += std::max<std::size_t>(1, line.length + line.trailing);
         if (from >= end) break;
         lineStart_.push_back(from);
@@ -474,7 +519,7 @@ void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal wi
 qreal TextView::blockHeight(std::size_t paragraph) const
 {
     // A paragraph's lines, and the bottom margin below the last paragraph.
-    const qreal lines = (linesIn(paragraph) - 1) * metrics_.lineStep + metrics_.lineHeight;
+    const qreal lines = (linesIn(paragraph) - 1) * lineMetrics().lineStep + lineMetrics().lineHeight;
     return lines + (paragraph + 1 == paragraphStart_.size() ? Margin : 0);
 }
 
@@ -482,7 +527,7 @@ qreal TextView::verticalOffset(std::size_t paragraph, int line) const
 {
     // As a Memo scrolls: a line at the top sits just below the natural bottom of the line
     // before it; the top margin shows only above the very first line.
-    qreal offset = line > 0 ? (line - 1) * metrics_.lineStep + metrics_.naturalHeight : 0;
+    qreal offset = line > 0 ? (line - 1) * lineMetrics().lineStep + lineMetrics().naturalHeight : 0;
     if (paragraph == 0 && line == 0) offset -= Margin;
     return offset;
 }
@@ -509,7 +554,7 @@ void TextView::adjustScrollBars()
             const int lines = linesIn(p);
             if (y > visible) {
                 int line = 0;
-                while (line < lines && line * metrics_.lineStep < y - visible) ++line;
+                while (line < lines && line * lineMetrics().lineStep < y - visible) ++line;
                 if (line < lines) fromBottom += lines - line;
                 break;
             }
@@ -549,7 +594,8 @@ void TextView::setTopBlock(std::size_t paragraph, int line, int dx)
     if (viewport()->updatesEnabled() && viewport()->isVisible()) {
         // Scroll by whole pixels; the fraction is kept so that what is painted next lines up
         // with what was moved.
-        const qreal blockTop = (paragraphFirstLine_[paragraph] - paragraphFirstLine_[topBlock_]) * metrics_.lineStep;
+        const qreal blockTop =
+            (paragraphFirstLine_[paragraph] - paragraphFirstLine_[topBlock_]) * lineMetrics().lineStep;
         const qreal realDy = -blockTop + verticalOffset() - verticalOffset(paragraph, line);
         const int dy = static_cast<int>(realDy);
         topLineFracture_ = realDy - dy;
@@ -598,7 +644,7 @@ void TextView::pageUpDown(bool down)
         const qreal diff = bottom - h;
         const int lines = linesIn(block);
         int line = 0;
-        while (line < lines - 1 && !(line * metrics_.lineStep + metrics_.naturalHeight > diff)) ++line;
+        while (line < lines - 1 && !(line * lineMetrics().lineStep + lineMetrics().naturalHeight > diff)) ++line;
         setTopBlock(block, line);
     } else {
         const qreal pageTop = top - height;
@@ -610,7 +656,7 @@ void TextView::pageUpDown(bool down)
         const qreal diff = pageTop - h;
         const int lines = linesIn(block);
         int line = 0;
-        while (line < lines && line * metrics_.lineStep < diff) ++line;
+        while (line < lines && line * lineMetrics().lineStep < diff) ++line;
         if (line == lines) {
             if (block < last && block + 1 != topBlock_) {
                 ++block;
@@ -648,7 +694,7 @@ void TextView::changeEvent(QEvent* event)
 {
     QAbstractScrollArea::changeEvent(event);
     if (event->type() == QEvent::FontChange) {
-        measureFont();
+        takeFont();
         relayout();
         adjustScrollBars();
         viewport()->update();
@@ -670,9 +716,9 @@ void TextView::paintEvent(QPaintEvent* event)
         const int first = paragraphFirstLine_[p];
         const int lines = linesIn(p);
         for (int i = p == topBlock_ ? std::max(0, topLine_ - 1) : 0; i < lines; ++i) {
-            const qreal lineTop = y + i * metrics_.lineStep;
+            const qreal lineTop = y + i * lineMetrics().lineStep;
             if (lineTop > area.bottom()) break;
-            if (lineTop + metrics_.lineHeight < area.top()) continue;
+            if (lineTop + lineMetrics().lineHeight < area.top()) continue;
             QTextLayout layout(FromWindows1252(lineText(first + i)), layoutFont_, viewport());
             layout.setTextOption(option);
             layout.beginLayout();

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,17 +72,26 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
-    // Per-character metrics of the font in 1/64 pixel, as Qt's text layout counts them.
-    struct Metrics {
-        std::int32_t advance[256] = {};
-        bool linear = false;      // whether the linear pass may break paragraphs of plain characters
+    // The heights of a line of the font, as Qt's text layout counts them.
+    struct LineMetrics {
         qreal lineHeight = 0;     // the height of a line as laid out (a whole number of pixels)
         qreal naturalHeight = 0;  // the line's own height, which scrolling counts to
         qreal lineStep = 0;       // from one line's top to the next one's
     };
+    // Per-character metrics of the font in 1/64 pixel, as Qt's text layout counts them.
+    struct Advances {
+        std::int32_t advance[256] = {};
+        bool linear = false;  // whether the linear pass may break paragraphs of plain characters
+    };
 
     void replaceContent(std::string_view bytes);
-    void measureFont();
+    // The font's metrics are measured when first needed after each font change: measuring
+    // the advances loads a hinted glyph for every plain character, which an empty view never
+    // needs.
+    void takeFont();
+    const LineMetrics& lineMetrics() const;
+    const Advances& advances() const;
+    bool allPlainInFont() const;
     void relayout();
     void breakParagraph(std::size_t begin, std::size_t end, std::int64_t width);
     void breakParagraphWithQt(std::size_t begin, std::size_t end, qreal width);
@@ -105,7 +115,8 @@ private:
     bool wrapAnywhere_ = false;
     int layoutWidth_ = 0;  // the viewport width the lines were broken for; 0: not yet shown
     QFont layoutFont_;
-    Metrics metrics_;
+    mutable std::optional<LineMetrics> lineMetrics_;  // empty: not measured for layoutFont_ yet
+    mutable std::optional<Advances> advances_;
     std::size_t topBlock_ = 0;  // the paragraph and line at the top of the view
     int topLine_ = 0;
     qreal topLineFracture_ = 0;

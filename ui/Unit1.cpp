@@ -232,7 +232,9 @@ void TForm1::PutContentInScrollBox()
     scrollBox_->setFocusPolicy(Qt::NoFocus);
     for (QScrollBar* bar : {scrollBox_->horizontalScrollBar(), scrollBox_->verticalScrollBar()})
         bar->setFocusPolicy(Qt::NoFocus);
-    auto* content = new QWidget;
+    // Made inside the box, so that Panel1 moves in with the window's font and palette already
+    // in force and is not told of new ones twice.
+    auto* content = new QWidget(scrollBox_->viewport());
     content->setObjectName(QStringLiteral("ScrollContent1"));
     content->setMinimumSize(MinimumClientSize);
     Panel1->setParent(content);
