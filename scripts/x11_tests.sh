@@ -89,6 +89,13 @@ expect_exit() {
     fi
 }
 
+# Alt+C closes the window: the program ends with status 0 and wrote nothing on stderr.
+close_quietly() {
+    xdotool key alt+c
+    expect_exit 0
+    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+}
+
 # Client area of the window on the screen: "x y width height".
 client_geometry() {
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
@@ -439,9 +446,7 @@ paste_from_hostile_owner() {
     grep -q busy "$work/cursor.txt" || fail "no busy cursor during the wait"
     local after; after="$(timeout 10 xclip -o -selection clipboard 2>/dev/null)"
     [ "$after" = "$before" ] || fail "Memo1 changed: '${after:0:60}'"
-    xdotool key alt+c
-    expect_exit 0
-    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+    close_quietly
 }
 
 # Starts the program by a shell that limits its address space to the given kB.
@@ -491,9 +496,7 @@ road_after_memory_box() {
         sed 's/^/    /' "$work/lamps.txt"
     fi
     focus_window
-    xdotool key alt+c
-    expect_exit 0
-    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+    close_quietly
 }
 
 # xclip takes the clipboard with the file's bytes (copier is its process id), then Memo1's
@@ -605,9 +608,7 @@ sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scri
     click_at BitBtn1
     xdotool key Return Return
     sleep 1
-    xdotool key alt+c
-    expect_exit 0
-    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+    close_quietly
 }
 
 # A program that offers its text in one format only: the paste takes it in that format,
@@ -624,9 +625,7 @@ paste_in_one_format() {
     xdotool key ctrl+a ctrl+v
     local text; text="$(memo1_text)"
     [ "$text" = "$expected" ] || fail "Memo1 holds '${text:0:40}', expected '$expected'"
-    xdotool key alt+c
-    expect_exit 0
-    [ ! -s "$work/app.err" ] || { fail "stderr:"; sed 's/^/    /' "$work/app.err" | head -5; }
+    close_quietly
 }
 
 # Ctrl+Y redoes in Memo1 as Ctrl+Shift+Z does; X11's key scheme has only the latter.

@@ -274,6 +274,19 @@ QTextOption LayoutOption(bool anywhere)
     return option;
 }
 
+// Lays the probe's text out as one line, as wide as any text, the way the view lays out a
+// line; the line lives as long as the probe.
+QTextLine LayOutProbeLine(QTextLayout& probe)
+{
+    probe.setTextOption(LayoutOption(false));
+    probe.beginLayout();
+    QTextLine line = probe.createLine();
+    line.setLeadingIncluded(true);
+    line.setLineWidth(MaxLineWidth);
+    probe.endLayout();
+    return line;
+}
+
 }  // namespace
 
 TextView::TextView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -420,12 +433,7 @@ const TextView::LineMetrics& TextView::lineMetrics() const
     // A line of the plain characters. When the font holds them all, every one comes from the
     // font itself, and one of them gives the line the same heights as all of them.
     QTextLayout probe(allPlainInFont() ? QStringLiteral("H") : PlainCharacters(), layoutFont_, viewport());
-    probe.setTextOption(LayoutOption(false));
-    probe.beginLayout();
-    QTextLine line = probe.createLine();
-    line.setLeadingIncluded(true);
-    line.setLineWidth(MaxLineWidth);
-    probe.endLayout();
+    const QTextLine line = LayOutProbeLine(probe);
     LineMetrics m;
     m.lineHeight = line.height();
     m.naturalHeight = line.naturalTextRect().height();
@@ -452,12 +460,7 @@ const TextView::Advances& TextView::advances() const
         if (!fm.inFont(c) || fm.rightBearing(c) < 0) usable = false;
     }
     QTextLayout probe(all, layoutFont_, viewport());
-    probe.setTextOption(LayoutOption(false));
-    probe.beginLayout();
-    QTextLine line = probe.createLine();
-    line.setLeadingIncluded(true);
-    line.setLineWidth(MaxLineWidth);
-    probe.endLayout();
+    const QTextLine line = LayOutProbeLine(probe);
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
     m.linear = usable;
     return advances_.emplace(m);
