@@ -19,7 +19,10 @@
 // transfer and at each step, the lit columns during the sweep, at most twice a second while
 // the lamps move. BitBtn6 stops the running light and forgets the pattern; closing the
 // window stops it. Each handler first switches the buttons that lead the user along clean,
-// generate, transfer, start; BitBtn6 leads back.
+// generate, transfer, start; BitBtn6 leads back. A paste, a clean and a generate first make
+// sure the memory they need is there (toolkit/memory_check.h); where it is not, or an
+// allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
+// box that scrolls only where the window is smaller than designed (a small screen).
 
 #include <QRect>
 #include <QRgb>
