@@ -1,7 +1,14 @@
 #include "toolkit/window_position.h"
 
 #include <QGuiApplication>
+#include <QWindow>
+
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdint>
+
+#include "toolkit/xcb_reply.h"
 
 namespace led {
 
@@ -11,9 +18,84 @@ bool PlatformHonoursWindowPosition(QStringView platformName)
     return !platformName.startsWith(u"wayland");
 }
 
-void MoveWindowWhereHonoured(QWidget* window, QPoint position)
+namespace {
+
+std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, xcb_window_t window)
 {
-    if (PlatformHonoursWindowPosition(QGuiApplication::platformName())) window->move(position);
+    static constexpr char Name[] = "_NET_FRAME_EXTENTS";
+    const XcbPtr<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr));
+    if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+    const XcbPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16) return std::nullopt;
+    // Left, right, top, bottom.
+    const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
+    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+}
+
+std::optional<QMargins> FrameWindowMargins(xcb_connection_t* connection, xcb_window_t window)
+{
+    // Up the tree to the window just below the root: the frame window, where there is one.
+    xcb_window_t top = window;
+    for (int depth = 0;; ++depth) {
+        const XcbPtr<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, top), nullptr));
+        if (!tree || depth == 16) return std::nullopt;
+        if (tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE) break;
+        top = tree->parent;
+    }
+    if (top == window) return std::nullopt;
+    const XcbPtr<xcb_translate_coordinates_reply_t> offset(
+        xcb_translate_coordinates_reply(connection, xcb_translate_coordinates(connection, window, top, 0, 0), nullptr));
+    const XcbPtr<xcb_get_geometry_reply_t> client(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const XcbPtr<xcb_get_geometry_reply_t> frame(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, top), nullptr));
+    if (!offset || !client || !frame) return std::nullopt;
+    return MarginsInFrameWindow(QPoint(offset->dst_x, offset->dst_y), QSize(client->width, client->height),
+                                QSize(frame->width, frame->height), frame->border_width);
+}
+
+}  // namespace
+
+void PlaceWindowWhereHonoured(QWidget* window, const QRect& client)
+{
+    if (PlatformHonoursWindowPosition(QGuiApplication::platformName()))
+        window->setGeometry(client);
+    else
+        window->resize(client.size());
+}
+
+std::optional<QMargins> MarginsInFrameWindow(QPoint clientOffset, QSize client, QSize frame, int border)
+{
+    const QMargins margins(clientOffset.x() + border, clientOffset.y() + border,
+                           frame.width() + border - client.width() - clientOffset.x(),
+                           frame.height() + border - client.height() - clientOffset.y());
+    if (margins.left() < 0 || margins.top() < 0 || margins.right() < 0 || margins.bottom() < 0) return std::nullopt;
+    return margins;
+}
+
+std::optional<QMargins> FrameMargins(const QWidget& window)
+{
+    QWindow* handle = window.windowHandle();
+    if (handle == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // The offscreen platform answers for X11 too, with no connection.
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) {
+        const QMargins margins = handle->frameMargins();
+        return margins.isNull() ? std::nullopt : std::optional<QMargins>(margins);
+    }
+    const auto id = xcb_window_t(window.winId());
+    std::optional<QMargins> margins = PublishedExtents(connection, id);
+    if (!margins) margins = FrameWindowMargins(connection, id);
+    if (!margins) return std::nullopt;
+    // X pixels to the widget's pixels.
+    const qreal ratio = handle->devicePixelRatio();
+    if (ratio == 1.0) return margins;
+    return QMargins(qRound(margins->left() / ratio), qRound(margins->top() / ratio), qRound(margins->right() / ratio),
+                    qRound(margins->bottom() / ratio));
 }
 
 QRect FitFrameToArea(const QRect& designed, const QRect& available)

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QStringView>
 #include <QWidget>
+
+#include <optional>
 
 namespace led {
 
@@ -12,10 +16,26 @@ namespace led {
 // Wayland, where the compositor places every window and ignores a requested position.
 bool PlatformHonoursWindowPosition(QStringView platformName);
 
-// Moves the top-level widget's frame so that its top-left corner lands on position (screen
-// pixels) where the running platform honours it; elsewhere leaves the widget alone, so the
-// compositor is not asked for what it will not do.
-void MoveWindowWhereHonoured(QWidget* window, QPoint position);
+// Gives the top-level widget's client area (its inside, without a window manager's frame)
+// the geometry `client` (screen pixels): place and size where the running platform honours
+// a program's placing, the size alone elsewhere, so the compositor is not asked for what it
+// will not do. Only the client area is ever placed: Qt then makes the window with static
+// gravity, so a window manager puts the inside exactly there and nothing depends on a
+// figure for the frame that Qt may not know yet.
+void PlaceWindowWhereHonoured(QWidget* window, const QRect& client);
+
+// The frame around a client window from the frame window it was put into: the client's
+// offset inside the frame window, both sizes and the frame window's border. Empty while the
+// frame window does not hold the client yet (window managers make it 1 x 1 at first).
+std::optional<QMargins> MarginsInFrameWindow(QPoint clientOffset, QSize client, QSize frame, int border);
+
+// The frame a window manager has put around the shown top-level widget, asked of the X
+// server each time: the extents the manager publishes (_NET_FRAME_EXTENTS) or, where it
+// publishes none, the frame window it put the widget into. (Qt measures the frame once and
+// can measure it in the middle of the framing, after which its figure stays at no frame.)
+// Empty while the widget is not framed, so always without a window manager. On other
+// platforms Qt's own figure, empty while that is none.
+std::optional<QMargins> FrameMargins(const QWidget& window);
 
 // Where a window whose frame was designed at `designed` (outer geometry, screen pixels)
 // goes on a screen whose free area is `available`: at its designed place where the area

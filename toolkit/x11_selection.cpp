@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "toolkit/memory_check.h"
+#include "toolkit/xcb_reply.h"
 
 namespace led {
 
@@ -20,11 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct FreeReply {
-    void operator()(void* p) const { free(p); }
-};
-template <typename T>
-using XcbPtr = std::unique_ptr<T, FreeReply>;
 using PropertyReply = XcbPtr<xcb_get_property_reply_t>;
 
 // The most a property is read in at a time, in 32-bit units (1 MB).

@@ -168,10 +168,10 @@ TForm1::~TForm1()
 
 void TForm1::ApplyDesignLook()
 {
-    // The form description gives the client size; place the frame where it was designed,
-    // where the platform lets programs place their windows (not on Wayland).
-    led::MoveWindowWhereHonoured(this, DesignedFrameGeometry.topLeft());
-    resize(DesignedFrameGeometry.size());
+    // The designed geometry is the frame's; with no frame known yet, the client area takes
+    // it, where the platform lets programs place their windows (not on Wayland). Once a
+    // window manager has framed the window, the fitting below takes the frame off.
+    led::PlaceWindowWhereHonoured(this, DesignedFrameGeometry);
 
     StyleMemo(Memo1, led::clBlack);
     StyleMemo(Memo2, led::clNavy);
@@ -261,10 +261,7 @@ void TForm1::showEvent(QShowEvent* event)
     frameFit_ = FrameFit::Waiting;
     // On a screen too small for the designed place, the window goes onto the screen before it
     // is mapped; the frame, not known yet, is taken off once it is.
-    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) {
-        resize(outer.size());
-        led::MoveWindowWhereHonoured(this, outer.topLeft());
-    }
+    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) led::PlaceWindowWhereHonoured(this, outer);
     // A window manager frames the window some time after it is shown: it reparents it and
     // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, Qt measures the
     // frame window it was put into. Either moves the client area, so the fitting waits for
@@ -288,7 +285,12 @@ void TForm1::FrameWaitTick()
 {
     auto* wait = findChild<QTimer*>(QStringLiteral("FrameWait"), Qt::FindDirectChildrenOnly);
     FitFrame();
-    if (frameFit_ == FrameFit::Placed && frameGeometry() != frameTarget_) PlaceFrame();
+    // The frame is measured anew each tick: a window manager may still change it, or may
+    // have taken another geometry than the one asked for while it mapped the window.
+    if (frameFit_ == FrameFit::Placed) {
+        if (const auto frame = led::FrameMargins(*this); frame && geometry().marginsAdded(*frame) != frameTarget_)
+            PlaceFrame(*frame);
+    }
     if (wait != nullptr && ++frameWaitTicks_ < FrameWaitTicks) return;
     frameFit_ = FrameFit::Done;
     if (wait != nullptr) wait->deleteLater();
@@ -315,20 +317,18 @@ void TForm1::FitFrame()
     // The designed size is the outer size: shrink the client area by the frame so that the
     // outer size matches, never below what Panel1 needs, and put the frame where designed.
     // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
-    const QSize frame = frameGeometry().size() - size();
-    if (frame.width() <= 0 && frame.height() <= 0) return;
+    const auto frame = led::FrameMargins(*this);
+    if (!frame || frame->isNull()) return;
     frameFit_ = FrameFit::Placed;
     frameTarget_ = FrameOnScreen();
-    PlaceFrame();
+    PlaceFrame(*frame);
 }
 
-void TForm1::PlaceFrame()
+void TForm1::PlaceFrame(const QMargins& frame)
 {
-    const QSize frame = frameGeometry().size() - size();
-    QSize client = frameTarget_.size() - frame;
-    if (frameTarget_ == DesignedFrameGeometry) client = client.expandedTo(MinimumClientSize);
-    resize(client);
-    led::MoveWindowWhereHonoured(this, frameTarget_.topLeft());
+    QRect client = frameTarget_.marginsRemoved(frame);
+    if (frameTarget_ == DesignedFrameGeometry) client.setSize(client.size().expandedTo(MinimumClientSize));
+    led::PlaceWindowWhereHonoured(this, client);
 }
 
 void TForm1::ConnectHandlers()

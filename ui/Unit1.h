@@ -24,6 +24,7 @@
 // allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
 // box that scrolls only where the window is smaller than designed (a small screen).
 
+#include <QMargins>
 #include <QRect>
 #include <QRgb>
 #include <QWidget>
@@ -96,7 +97,7 @@ private:
     void NameControlsForScreenReaders();
     void ConnectHandlers();
     void FitFrame();
-    void PlaceFrame();
+    void PlaceFrame(const QMargins& frame);
     void FrameWaitTick();
     void PutContentInScrollBox();
     QRect FrameOnScreen() const;

@@ -63,20 +63,63 @@ private slots:
         if (!available.isEmpty()) QVERIFY(available.contains(result));
     }
 
-    // The test platform places windows, so the window goes where it was asked to, before
-    // and after it is shown.
-    void movesWhereHonoured()
+    // The frame read from the frame window a client was put into, including the moments of
+    // the framing when the frame window does not hold the client yet.
+    void marginsInFrameWindow_data()
+    {
+        QTest::addColumn<QPoint>("offset");
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<int>("border");
+        QTest::addColumn<bool>("framed");
+        QTest::addColumn<QMargins>("margins");  // left, top, right, bottom
+        const QSize client(1022, 507);
+        QTest::newRow("title bar and edges") << QPoint(1, 20) << QSize(1024, 532) << 0 << true << QMargins(1, 20, 1, 5);
+        QTest::newRow("with a border of 2") << QPoint(0, 18) << QSize(1022, 525) << 2 << true << QMargins(2, 20, 2, 2);
+        QTest::newRow("no decoration") << QPoint(0, 0) << client << 0 << true << QMargins();
+        QTest::newRow("frame window made 1 x 1") << QPoint(0, 0) << QSize(1, 1) << 0 << false << QMargins();
+        QTest::newRow("client not moved in yet") << QPoint(1, 20) << client << 0 << false << QMargins();
+        QTest::newRow("frame window not wide enough") << QPoint(1, 20) << QSize(1022, 532) << 0 << false << QMargins();
+    }
+
+    void marginsInFrameWindow()
+    {
+        QFETCH(QPoint, offset);
+        QFETCH(QSize, frame);
+        QFETCH(int, border);
+        QFETCH(bool, framed);
+        QFETCH(QMargins, margins);
+        const std::optional<QMargins> measured = led::MarginsInFrameWindow(offset, QSize(1022, 507), frame, border);
+        QCOMPARE(measured.has_value(), framed);
+        if (framed) QCOMPARE(*measured, margins);
+    }
+
+    // Away from X11 the frame is the one Qt knows; none before the window is made.
+    void frameOffX11()
+    {
+        QWidget window;
+        QVERIFY(!led::FrameMargins(window).has_value());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect outer = window.frameGeometry();
+        const QRect inner = window.geometry();
+        const QMargins known(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                             outer.bottom() - inner.bottom());
+        QCOMPARE(led::FrameMargins(window).value_or(QMargins()), known);
+    }
+
+    // The test platform places windows, so the client area goes where it was asked to,
+    // before and after the window is shown.
+    void placesWhereHonoured()
     {
         QVERIFY(led::PlatformHonoursWindowPosition(QGuiApplication::platformName()));
         QWidget window;
-        window.resize(200, 100);
-        led::MoveWindowWhereHonoured(&window, QPoint(209, 194));
-        QCOMPARE(window.pos(), QPoint(209, 194));
+        led::PlaceWindowWhereHonoured(&window, QRect(209, 194, 200, 100));
+        QCOMPARE(window.geometry(), QRect(209, 194, 200, 100));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(window.frameGeometry().topLeft(), QPoint(209, 194));
-        led::MoveWindowWhereHonoured(&window, QPoint(30, 40));
-        QTRY_COMPARE(window.frameGeometry().topLeft(), QPoint(30, 40));
+        QCOMPARE(window.geometry(), QRect(209, 194, 200, 100));
+        led::PlaceWindowWhereHonoured(&window, QRect(30, 40, 300, 120));
+        QTRY_COMPARE(window.geometry(), QRect(30, 40, 300, 120));
     }
 };
 
