@@ -567,7 +567,7 @@ void TextView::adjustScrollBars()
         page = fromBottom;
     } else {
         maximum = std::max(0, count - 1);
-        const int spacing = fontMetrics().lineSpacing();
+        const int spacing = QFontMetrics(layoutFont_, viewport()).lineSpacing();
         page = spacing != 0 ? viewport()->height() / spacing : 0;
     }
     bar->setRange(0, maximum);

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontDatabase>
 #include <QHash>
@@ -143,8 +144,13 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
     Q_UNUSED(accessible);
     // The window's font before its controls exist: they inherit it as they are made, rather
-    // than each being told of a new font and laid out again afterwards.
-    setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
+    // than each being told of a new font and laid out again afterwards. It is the program's
+    // font as well, as the system font is on the original platform: message boxes, menus and
+    // the documents the memos make before their own font is set take it, so no other font
+    // is looked up for them.
+    const QFont windowFont = DesignFont(QStringLiteral("MS Sans Serif"), 11);
+    QApplication::setFont(windowFont);
+    setFont(windowFont);
     setupUi(this);
     PutContentInScrollBox();
     Timer1 = new led::Timer(this);
@@ -184,7 +190,8 @@ void TForm1::ApplyDesignLook()
         p.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(GreyedCaptionColor));
         setPalette(p);
     }
-    Edit2->setFont(DesignFont(QStringLiteral("Courier New"), 16, true));
+    // The memos' font as they draw it, unshaped: one font engine serves all three fields.
+    Edit2->setFont(Memo1->font());
     StaticText8->setFont(DesignFont(QStringLiteral("MS Sans Serif"), 11));
     SetColors(StaticText8, QPalette::WindowText, led::clRed, false);
 
