@@ -54,6 +54,29 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
     update(lampRectInWidget(row, column));
 }
 
+namespace {
+
+// The most columns a frame is looked at as moved by: a running light that is a few ticks late.
+constexpr int MostColumnsMoved = 8;
+
+// By how many columns (1 to MostColumnsMoved) the lamps of rows top..bottom, columns
+// left..right of `to` are those of `from` moved to the left, where that leaves at least one
+// column of the box to move; 0 where no such move gives them. The columns that come in at the
+// right of the box may be anything.
+int ColumnsMovedLeft(const LampColors& from, const LampColors& to, int top, int bottom, int left, int right)
+{
+    for (int moved = 1; moved <= MostColumnsMoved && moved < right - left + 1; ++moved) {
+        bool same = true;
+        for (int row = top; row <= bottom && same; ++row)
+            for (int column = left; column <= right - moved && same; ++column)
+                same = to.at(row, column) == from.at(row, column + moved);
+        if (same) return moved;
+    }
+    return 0;
+}
+
+}  // namespace
+
 void LampGridWidget::setLampColors(const LampColors& colors)
 {
     // The rows and columns of the changed lamps, whose squares are repainted together.
@@ -63,16 +86,25 @@ void LampGridWidget::setLampColors(const LampColors& colors)
     int right = 0;
     for (int row = 1; row <= Rows; ++row) {
         for (int column = 1; column <= Columns; ++column) {
-            const QRgb color = colors.at(row, column);
-            if (colors_.at(row, column) == color) continue;
-            colors_.set(row, column, color);
+            if (colors_.at(row, column) == colors.at(row, column)) continue;
             if (top == 0) top = row;
             bottom = row;
             left = std::min(left, column);
             right = std::max(right, column);
         }
     }
-    if (top != 0) update(lampRectInWidget(top, left).united(lampRectInWidget(bottom, right)));
+    if (top == 0) return;
+    const QRect changed = lampRectInWidget(top, left).united(lampRectInWidget(bottom, right));
+    const int moved = ColumnsMovedLeft(colors_, colors, top, bottom, left, right);
+    colors_ = colors;
+    // A running light's step: the lamps shown are moved by whole columns, so the pixels
+    // already painted are moved with them (Qt copies them where it can, and repaints the box
+    // where it cannot, as at a ratio that puts the move between device pixels) and only the
+    // columns that came in are painted.
+    if (moved > 0)
+        scroll(-moved * Pitch, 0, changed);
+    else
+        update(changed);
 }
 
 QSize LampGridWidget::sizeHint() const
@@ -139,7 +171,10 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
     const auto phaseX64 = static_cast<std::uint32_t>((toDevice.dx() - wholeX) * 64);
     const auto phaseY64 = static_cast<std::uint32_t>((toDevice.dy() - wholeY) * 64);
     if (background != 0) {
-        const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64});
+        // The dirty area's lamps; a device pixel it takes in at its edge beyond them shows
+        // no more of a neighbour than its black outline and the background.
+        const LampRange lamps{firstRow, lastRow, firstColumn, lastColumn};
+        const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64}, lamps);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture);
         return;
@@ -203,7 +238,8 @@ LampGridWidget::LampImageKey LampGridWidget::lampImageKey(const QTransform& toDe
             static_cast<std::uint32_t>((origin.y() - std::floor(origin.y())) * 64)};
 }
 
-const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const PictureKey& key) const
+const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const PictureKey& key,
+                                             const LampRange& lamps) const
 {
     const bool remade = picture_.isNull() || key != pictureKey_;
     if (remade) {
@@ -218,11 +254,14 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const P
     }
     uchar* const bits = picture_.bits();
     const qsizetype bytesPerLine = picture_.bytesPerLine();
-    std::size_t lamp = 0;
-    for (int row = 1; row <= Rows; ++row) {
-        for (int column = 1; column <= Columns; ++column, ++lamp) {
+    // A new picture gets every lamp; an old one those of the range that changed since.
+    const LampRange all{1, Rows, 1, Columns};
+    const LampRange& range = remade ? all : lamps;
+    for (int row = range.top; row <= range.bottom; ++row) {
+        for (int column = range.left; column <= range.right; ++column) {
             const QRgb color = colors_.at(row, column);
             if (!remade && pictureColors_.at(row, column) == color) continue;
+            const auto lamp = static_cast<std::size_t>((row - 1) * Columns + column - 1);
             pictureColors_.set(row, column, color);
             const QImage& image = placedLampImage(color, pictureSpots_[lamp].phase);
             const auto lineBytes = static_cast<std::size_t>(image.width()) * 4;

@@ -57,7 +57,9 @@ public:
     void setLampColor(int row, int column, QRgb color);
 
     // Replaces every lamp's colour; the lamps that changed are repainted together, in one
-    // paint event covering them.
+    // paint event covering them. Where the new colours are the shown ones moved to the left
+    // by a few whole columns (a running light's step), the painted lamps are moved instead and
+    // only the columns that came in are painted.
     void setLampColors(const LampColors& colors);
 
     // All 714 colours; the reference is valid while the widget lives and sees later changes.
@@ -114,8 +116,16 @@ private:
     static QPoint lampOrigin(const QTransform& toDevice, const QRect& box);
     static LampImageKey lampImageKey(const QTransform& toDevice, const QRect& box, QRgb color, QRgb background,
                                      std::uint32_t scale64);
-    // picture_ for this key, showing colors_.
-    const QImage& updatedPicture(const QTransform& toDevice, const PictureKey& key) const;
+    // Lamps from row `top` to `bottom` and column `left` to `right`, all 1-based.
+    struct LampRange {
+        int top;
+        int bottom;
+        int left;
+        int right;
+    };
+    // picture_ for this key, showing colors_ at least in the lamps of the range (all of them
+    // when the picture is made anew).
+    const QImage& updatedPicture(const QTransform& toDevice, const PictureKey& key, const LampRange& lamps) const;
     // Where each lamp's image goes in a new picture_, and which of its phases it takes.
     void placeLamps(const QTransform& toDevice) const;
     // The image of a lamp in this colour at picture phase `phase`, kept with the picture so

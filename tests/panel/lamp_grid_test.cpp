@@ -79,13 +79,13 @@ enum class ParentChange { PaletteToYellow, PaletteToGradient, StopsFilling, Stop
 
 // A running light's frames: each step moves a text of lit and dark columns by one column,
 // so that lamps change all over the grid.
-LampColors RunningFrame(std::uint64_t step)
+LampColors RunningFrame(std::uint64_t step, QRgb color = led::clRed)
 {
     led::RowPatterns patterns;
     for (int row = 0; row < LampColors::Rows; ++row)
         for (int column = 0; column < 60; ++column)
             patterns[static_cast<std::size_t>(row)] += (row * 5 + column * 3) % 7 < 3 ? '1' : '0';
-    return led::RunningLightFrame(patterns, step, led::clRed);
+    return led::RunningLightFrame(patterns, step, color);
 }
 
 // The window's pixels as they stand in its backing store, painted piece by piece as the
@@ -153,7 +153,11 @@ int WorstDifference(const QImage& image, const QImage& drawn, const QWidget& gri
 
 }  // namespace
 
+// How the last frame of a running light's steps comes.
+enum class Last { Step, InBlue, WithALampOfItsOwn };
+
 Q_DECLARE_METATYPE(Change)
+Q_DECLARE_METATYPE(Last)
 Q_DECLARE_METATYPE(Backdrop)
 Q_DECLARE_METATYPE(ParentChange)
 
@@ -177,6 +181,10 @@ private slots:
     void runningLightStepRepaintsNothingBehindTheGrid();
     void followsTheParentsBackgroundWhileShown_data();
     void followsTheParentsBackgroundWhileShown();
+    void runningStepPaintsOnlyTheColumnsComingIn_data();
+    void runningStepPaintsOnlyTheColumnsComingIn();
+    void runningLightShownAsRendered_data();
+    void runningLightShownAsRendered();
 };
 
 void LampGridTest::lampCircleGeometry_data()
@@ -611,6 +619,94 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
                                      .arg(b, 8, 16)));
         }
     }
+}
+
+void LampGridTest::runningStepPaintsOnlyTheColumnsComingIn_data()
+{
+    QTest::addColumn<std::uint64_t>("toStep");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<QRegion>("expectedRegion");
+    // From step 1, whose lit lamps reach from column 1 to 102: the whole grid changes.
+    const QRect all(QPoint(0, 0), QSize(1325, 90));
+    const auto comingIn = [&](int columns) { return QRegion(all.adjusted(all.width() - 13 * columns, 0, 0, 0)); };
+    QTest::newRow("one column") << std::uint64_t(2) << led::clRed << comingIn(1);
+    QTest::newRow("two columns (a late tick)") << std::uint64_t(3) << led::clRed << comingIn(2);
+    QTest::newRow("eight columns") << std::uint64_t(9) << led::clRed << comingIn(8);
+    QTest::newRow("nine columns: painted anew") << std::uint64_t(10) << led::clRed << QRegion(all);
+    QTest::newRow("one column in another colour: painted anew") << std::uint64_t(2) << led::clLime << QRegion(all);
+}
+
+void LampGridTest::runningStepPaintsOnlyTheColumnsComingIn()
+{
+    QFETCH(std::uint64_t, toStep);
+    QFETCH(QRgb, color);
+    QFETCH(QRegion, expectedRegion);
+    // A step moves the lamps already painted, so that a step at 10 ms costs a copy and the
+    // columns that came in rather than the whole grid painted again.
+    GroupBox2 stage;
+    stage.grid->setLampColors(RunningFrame(1));
+    stage.box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(stage.box.get()));
+    QTest::qWait(20);
+    PaintRecorder recorder;
+    stage.grid->installEventFilter(&recorder);
+    stage.grid->setLampColors(RunningFrame(toStep, color));
+    QTRY_VERIFY(!recorder.regions.isEmpty());
+    QTest::qWait(20);
+    QCOMPARE(recorder.regions.size(), 1);
+    QCOMPARE(recorder.regions.first(), expectedRegion);
+}
+
+void LampGridTest::runningLightShownAsRendered_data()
+{
+    QTest::addColumn<QList<std::uint64_t>>("steps");
+    QTest::addColumn<Last>("last");
+    QTest::newRow("a column a step") << QList<std::uint64_t>{2, 3, 4, 5} << Last::Step;
+    QTest::newRow("late ticks: 2, 3 and 8 columns") << QList<std::uint64_t>{3, 6, 14} << Last::Step;
+    QTest::newRow("a jump, then on") << QList<std::uint64_t>{40, 41, 43} << Last::Step;
+    QTest::newRow("round the tape's end") << QList<std::uint64_t>{100, 101, 102, 103, 104} << Last::Step;
+    QTest::newRow("a new colour on the way") << QList<std::uint64_t>{2, 3, 4} << Last::InBlue;
+    QTest::newRow("a step with one lamp of its own in the bottom row")
+        << QList<std::uint64_t>{2, 3, 4} << Last::WithALampOfItsOwn;
+}
+
+void LampGridTest::runningLightShownAsRendered()
+{
+    QFETCH(QList<std::uint64_t>, steps);
+    QFETCH(Last, last);
+    // The lamps moved step by step and the columns painted as they came in show what a
+    // fresh render of the window shows, pixel for pixel, at the screen's device pixel ratio
+    // (QT_SCALE_FACTOR sets another; where a move falls between device pixels, Qt paints
+    // the lamps anew).
+    QWidget window;
+    window.resize(1401, 177);
+    auto* box = new QWidget(&window);
+    PlaceSkyBlue(box);
+    LampGridWidget* grid = led::CreateLampGrid(box);
+    grid->setLampColors(RunningFrame(1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTest::qWait(20);
+    for (const std::uint64_t step : steps) {
+        const bool isLast = step == steps.back();
+        LampColors frame = RunningFrame(step, isLast && last == Last::InBlue ? led::clBlue : led::clRed);
+        // Not a move of the frame before in one row alone.
+        if (isLast && last == Last::WithALampOfItsOwn)
+            frame.set(7, 50, frame.at(7, 50) == led::clRed ? led::LampOffColor : led::clRed);
+        grid->setLampColors(frame);
+        QTest::qWait(20);
+    }
+    const QImage shown = ShownPixels(window);
+    const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (shown.pixel(x, y) != rendered.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3, a fresh render shows %4")
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(shown.pixel(x, y), 8, 16)
+                                     .arg(rendered.pixel(x, y), 8, 16)));
 }
 
 QTEST_MAIN(LampGridTest)
