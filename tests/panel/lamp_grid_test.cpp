@@ -26,6 +26,7 @@
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
 #include "support/group_box2.h"
+#include "support/pixels.h"
 
 using led::LampColors;
 using led::LampGridWidget;
@@ -605,20 +606,8 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
     QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
     // A gradient is filled span by span, so a fill in pieces may round a channel apart.
     const int allowed = change == ParentChange::PaletteToGradient ? 2 : 0;
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            const QRgb a = shown.pixel(x, y);
-            const QRgb b = rendered.pixel(x, y);
-            const int d =
-                std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            if (d > allowed)
-                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3, a fresh render shows %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(a, 8, 16)
-                                     .arg(b, 8, 16)));
-        }
-    }
+    const QString apart = ledtest::FirstPixelApart(shown, rendered, allowed);
+    QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("shown vs a fresh render at device pixel ") + apart));
 }
 
 void LampGridTest::runningStepPaintsOnlyTheColumnsComingIn_data()
@@ -699,14 +688,8 @@ void LampGridTest::runningLightShownAsRendered()
     const QImage shown = ShownPixels(window);
     const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            if (shown.pixel(x, y) != rendered.pixel(x, y))
-                QFAIL(qPrintable(QStringLiteral("device pixel %1,%2 is %3, a fresh render shows %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(shown.pixel(x, y), 8, 16)
-                                     .arg(rendered.pixel(x, y), 8, 16)));
+    const QString apart = ledtest::FirstPixelApart(shown, rendered);
+    QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("shown vs a fresh render at device pixel ") + apart));
 }
 
 QTEST_MAIN(LampGridTest)

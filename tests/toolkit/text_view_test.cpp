@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/pixels.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
@@ -532,14 +533,8 @@ void TextViewTest::looksAsMemo()
     const QImage memo = Shot(pair.memo.get());
     const QImage view = Shot(pair.view.get());
     QCOMPARE(view.size(), memo.size());
-    for (int y = 0; y < memo.height(); ++y)
-        for (int x = 0; x < memo.width(); ++x)
-            if (view.pixel(x, y) != memo.pixel(x, y))
-                QFAIL(qPrintable(QStringLiteral("pixel %1, %2: %3 vs %4")
-                                     .arg(x)
-                                     .arg(y)
-                                     .arg(view.pixel(x, y), 8, 16)
-                                     .arg(memo.pixel(x, y), 8, 16)));
+    const QString apart = ledtest::FirstPixelApart(view, memo);
+    QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("view vs memo at pixel ") + apart));
 }
 
 void TextViewTest::hiddenRangeAsMemo()
