@@ -270,9 +270,9 @@ void TForm1::showEvent(QShowEvent* event)
     // is mapped; the frame, not known yet, is taken off once it is.
     if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) led::PlaceWindowWhereHonoured(this, outer);
     // A window manager frames the window some time after it is shown: it reparents it and
-    // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, Qt measures the
-    // frame window it was put into. Either moves the client area, so the fitting waits for
-    // the moves and resizes that follow; the frame may also be known at once.
+    // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, the frame window
+    // it was put into gives the frame away. Either moves the client area, so the fitting
+    // waits for the moves and resizes that follow; the frame may also be known at once.
     QTimer::singleShot(0, this, &TForm1::FitFrame);
     // The frame can also become known with no move or resize after it (the window manager
     // publishes it last), and a window manager busy with mapping the window may take the
