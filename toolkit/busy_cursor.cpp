@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/xcb_support.h"
+
 namespace led {
 
 BusyCursor::BusyCursor(qsizetype characters) : shown_(characters >= Threshold)
@@ -95,12 +97,12 @@ private:
 
 BusyWait::BusyWait()
 {
-    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr) return;
+    xcb_connection_t* const connection = ApplicationX11Connection();
+    if (connection == nullptr) return;
     std::vector<xcb_window_t> windows;
     for (QWindow* window : QGuiApplication::topLevelWindows())
         if (window->isVisible() && window->handle() != nullptr) windows.push_back(xcb_window_t(window->winId()));
-    if (!windows.empty()) watch_ = std::make_unique<Watch>(x11->connection(), std::move(windows));
+    if (!windows.empty()) watch_ = std::make_unique<Watch>(connection, std::move(windows));
 }
 
 BusyWait::~BusyWait() = default;

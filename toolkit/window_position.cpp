@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "toolkit/xcb_reply.h"
+#include "toolkit/xcb_support.h"
 
 namespace led {
 
@@ -22,12 +22,10 @@ namespace {
 
 std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, xcb_window_t window)
 {
-    static constexpr char Name[] = "_NET_FRAME_EXTENTS";
-    const XcbPtr<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 1, sizeof Name - 1, Name), nullptr));
-    if (!atom || atom->atom == XCB_ATOM_NONE) return std::nullopt;
+    const xcb_atom_t extents = InternAtom(connection, "_NET_FRAME_EXTENTS", true);
+    if (extents == XCB_ATOM_NONE) return std::nullopt;
     const XcbPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr));
+        connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16) return std::nullopt;
     // Left, right, top, bottom.
     const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
@@ -80,9 +78,7 @@ std::optional<QMargins> FrameMargins(const QWidget& window)
 {
     QWindow* handle = window.windowHandle();
     if (handle == nullptr || !window.testAttribute(Qt::WA_WState_Created)) return std::nullopt;
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    // The offscreen platform answers for X11 too, with no connection.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* const connection = ApplicationX11Connection();
     if (connection == nullptr) {
         const QMargins margins = handle->frameMargins();
         return margins.isNull() ? std::nullopt : std::optional<QMargins>(margins);

@@ -6,14 +6,13 @@
 #include <xcb/xcb.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
 
 #include "toolkit/memory_check.h"
-#include "toolkit/xcb_reply.h"
+#include "toolkit/xcb_support.h"
 
 namespace led {
 
@@ -59,12 +58,7 @@ public:
     // The selection's owner, as this connection sees it.
     xcb_window_t owner(xcb_atom_t selection) { return OwnerOn(connection_, selection); }
 
-    xcb_atom_t atom(const char* name)
-    {
-        const XcbPtr<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(name)), name), nullptr));
-        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-    }
+    xcb_atom_t atom(const char* name) { return InternAtom(connection_, name); }
 
     // Asks the selection's owner for it in `target`; true once the owner has put it into
     // the property.
@@ -276,15 +270,15 @@ std::optional<QClipboard::Mode> ForeignX11Selection(const QMimeData& source)
 
 std::optional<SelectionText> FetchX11SelectionText(QClipboard::Mode mode)
 {
-    auto* x11 = qApp != nullptr ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (x11 == nullptr) return std::nullopt;
+    xcb_connection_t* const connection = ApplicationX11Connection();
+    if (connection == nullptr) return std::nullopt;
     Requestor requestor;
     if (!requestor.ok()) return std::nullopt;
     const xcb_atom_t selection =
         mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : requestor.atom("CLIPBOARD");
     // The connection goes to $DISPLAY, Qt's may go elsewhere (-display): the same owner on
     // both shows that they reach the same server.
-    if (requestor.owner(selection) != OwnerOn(x11->connection(), selection)) return std::nullopt;
+    if (requestor.owner(selection) != OwnerOn(connection, selection)) return std::nullopt;
     return Fetch(requestor, selection);
 }
 

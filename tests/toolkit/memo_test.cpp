@@ -12,13 +12,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 #include <memory>
 
 #include "support/keys.h"
 #include "support/qtest_bytes.h"
+#include "toolkit/busy_cursor.h"
 #include "toolkit/memo.h"
 #include "toolkit/memory_check.h"
 
@@ -166,6 +169,7 @@ private slots:
     void redoKeys();
     void pasteAsksOneFormatOnce_data();
     void pasteAsksOneFormatOnce();
+    void slowClipboardWithoutAnXServer();
     void pasteBeyondTheMemory_data();
     void pasteBeyondTheMemory();
     void cleanup() { led::SetAvailableMemoryForTesting(std::nullopt); }
@@ -713,6 +717,29 @@ void MemoTest::pasteAsksOneFormatOnce()
     QCOMPARE(memo.canInsertFromMimeData(&asked), !fetched.isEmpty());
     QCOMPARE(asked.formatQueries, 1);
     QVERIFY(asked.fetches.empty());
+}
+
+void MemoTest::slowClipboardWithoutAnXServer()
+{
+    // A clipboard that takes longer to answer than the busy cursor waits for: where the
+    // program shows its windows on no X server (the offscreen platform offers Qt's X11
+    // interface all the same, with no connection), there is no watch to set and the paste
+    // goes on.
+    class SlowMime : public OfferingMime {
+    public:
+        using OfferingMime::OfferingMime;
+        QStringList formats() const override
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * led::BusyWait::WaitThresholdMs));
+            return OfferingMime::formats();
+        }
+    };
+    PastingMemo memo;
+    memo.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&memo));
+    SlowMime data({QStringLiteral("text/plain")}, QVariant(QByteArray("Zeile")));
+    memo.insertFromMimeData(&data);
+    QCOMPARE(memo.text(), std::string("Zeile"));
 }
 
 void MemoTest::pasteBeyondTheMemory_data()
