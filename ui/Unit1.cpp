@@ -33,6 +33,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/text_view.h"
 #include "toolkit/window_position.h"
+#include "ui/words.h"
 
 std::string CleanText;
 std::string MatrixSource;
@@ -119,10 +120,6 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
     return nullptr;
 }
 
-// The name of the colour Edit2 shows, for a screen reader: the field has no caption of its
-// own, and "LED-Farbwahl" names the spinner that chooses it.
-constexpr const char* Edit2Name = "LED-Farbe";
-
 // How long the window waits for a window manager's frame: 30 ticks of 100 ms.
 constexpr int FrameWaitTickMs = 100;
 constexpr int FrameWaitTicks = 30;
@@ -132,9 +129,6 @@ void ScrollIntoView(QScrollArea& box, QWidget* control)
 {
     if (control != nullptr && box.widget()->isAncestorOf(control)) box.ensureWidgetVisible(control, 8, 8);
 }
-
-constexpr const char* EmptyInputTitle = "Achtung";
-constexpr const char* EmptyInputText = "Die Eingabeseite darf nicht leer sein!";
 
 }  // namespace
 
@@ -222,7 +216,7 @@ void TForm1::NameControlsForScreenReaders()
     Memo1->setAccessibleName(Label1->text());
     Memo2->setAccessibleName(Label2->text().remove(QLatin1Char(':')));
     Edit1->setAccessibleName(StaticText1->text() + StaticText2->text());
-    Edit2->setAccessibleName(QString::fromUtf8(Edit2Name));
+    Edit2->setAccessibleName(QString::fromUtf8(words::Edit2Name));
     UpDown1->setAccessibleName(StaticText4->text());
     UpDown1->setValueText(Edit2->text());
     ScrollBar1->setAccessibleName(StaticText5->text());
@@ -448,7 +442,7 @@ void TForm1::CleanMemo1()
     {
         const std::string raw = Memo1->text();
         if (raw.empty()) {
-            led::ShowMessageBox(this, QString::fromUtf8(EmptyInputTitle), QString::fromUtf8(EmptyInputText));
+            led::ShowMessageBox(this, QString::fromUtf8(words::Attention), QString::fromUtf8(words::EmptyInput));
             return;
         }
         cleaned = led::CleanInputText(raw);
