@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QByteArray>
 #include <QIcon>
 #include <memory>
 
@@ -11,6 +12,11 @@
 
 int main(int argc, char* argv[])
 {
+    // Qt connects its bridge to the accessibility bus only while the application starts, and
+    // only when a screen reader runs then. Kept on, a screen reader started later finds the
+    // window as one started before it does. A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"))
+        qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     // Keeps Qt's notice about fonts without shaping for a pasted script off stderr.
     led::InstallFontNoticeFilter();
     const std::unique_ptr<QApplication> app(led::CreateApplicationOrExit(argc, argv));
