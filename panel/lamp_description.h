@@ -36,13 +36,14 @@ QString DescribeLitColumns(const LampColors& lamps);
 // The lamp grid's description for screen readers, kept by one owner for the transfer, the
 // reset, the running light's steps and the test sweep. The transfer, the reset and the end of
 // a sweep change it at once; a step or a sweep tick changes it only when at least
-// MinimumGapNs have passed since its last change, so that it changes at most twice a second
-// while the lamps move; a change held back that way is made by the first step or tick after
+// MinimumGapNs have passed since its last change, so that it changes at most once in two
+// seconds while the lamps move (a screen reader speaks every change while the grid has the
+// focus); a change held back that way is made by the first step or tick after
 // the gap, with what is shown then. The grid's description is set only when its words change.
 // Times are nanoseconds of a monotonic clock.
 class LampGridDescription {
 public:
-    static constexpr std::int64_t MinimumGapNs = 500'000'000;
+    static constexpr std::int64_t MinimumGapNs = 2'000'000'000;
 
     // After a transfer of the text matrixSource, rendered into rowPattern, in ledColor: keeps
     // the text's cells for the running light and describes the first 102 columns at once.

@@ -35,27 +35,13 @@ if [ -n "${LED_ATSPI_CASE:-}" ]; then
     trap end_all EXIT
     wait_for 10 dbus-send --session --dest=org.a11y.Bus --print-reply /org/a11y/bus org.a11y.Bus.GetAddress \
         || { echo "FAIL: the AT-SPI bus did not start"; exit 1; }
-    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     case "$LED_ATSPI_CASE" in
         tree)
-            timeout 45 "$python" "$here/tests/atspi/tree_and_road.py" "$program" ;;
-        orca)
-            log="$LED_ATSPI_WORK/orca.log"
-            # Orca writes its debug log in blocks: what it said is all there once it has ended.
-            orca -d speech -u "$LED_ATSPI_WORK/orca-prefs" --debug-file="$log" >"$LED_ATSPI_WORK/orca.out" 2>&1 &
-            orca_pid=$!
-            pids+=("$orca_pid")
-            wait_for 20 grep -q "Startup complete" "$log" || { echo "FAIL: Orca did not start"; exit 1; }
-            "$program" >"$LED_ATSPI_WORK/program.out" 2>&1 &
-            pids+=($!)
-            find_program_window "${pids[-1]}" 15 || { echo "FAIL: the window did not appear"; exit 1; }
-            # Orca greets the newly active window first.
-            sleep 2
-            for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.6; done
-            sleep 1.5
-            kill "$orca_pid"
-            wait_for 10 sh -c "! kill -0 $orca_pid" || echo "    (Orca did not end on SIGTERM)"
-            "$python" "$here/tests/atspi/orca_speech.py" "$log" ;;
+            QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 timeout 45 "$python" "$here/tests/atspi/tree_and_road.py" "$program" ;;
+        orca-first|orca-after)
+            # The program as users start it: the bridge is kept on by the program itself.
+            env -u QT_LINUX_ACCESSIBILITY_ALWAYS_ON timeout 150 "$python" "$here/tests/atspi/orca_road.py" \
+                "$program" "$LED_ATSPI_WORK" "${LED_ATSPI_CASE#orca-}" ;;
     esac
     exit $?
 fi
@@ -86,10 +72,10 @@ start_xvfb 1920x1200 "$work" || exit 1
 start_wm openbox "$work" || { echo "openbox did not start"; exit 1; }
 
 failures=0
-for case_name in tree orca; do
+for case_name in tree orca-first orca-after; do
     [ -n "${LED_ATSPI_ONLY:-}" ] && [ "$LED_ATSPI_ONLY" != "$case_name" ] && continue
     echo "--- $case_name"
-    LED_ATSPI_CASE="$case_name" timeout 60 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" \
+    LED_ATSPI_CASE="$case_name" timeout 180 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" \
         2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2) || failures=$((failures + 1))
 done
 [ "$failures" -eq 0 ] && echo "AT-SPI checks: all passed" || echo "AT-SPI checks: $failures case(s) failed"

@@ -13,7 +13,10 @@ DefaultButtonHandler::DefaultButtonHandler(QWidget* form, QList<QAbstractButton*
 {
     for (QAbstractButton* b : defaultButtons) defaultButtons_.append(b);
     for (QWidget* w : enterTakers) enterTakers_.append(w);
+    // The form's own push buttons, as they are now: not those of a message box it opens later.
+    for (QPushButton* push : form->findChildren<QPushButton*>()) pushButtons_.append(push);
     qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this] { markDefault(); });
     markDefault();
 }
 
@@ -36,11 +39,29 @@ QAbstractButton* DefaultButtonHandler::enterClicks() const
     return nullptr;
 }
 
+QAbstractButton* DefaultButtonHandler::marked() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (const QPointer<QPushButton>& push : pushButtons_)
+        if (push && push == focus) return push;
+    return enterClicks();
+}
+
 void DefaultButtonHandler::markDefault()
 {
-    const QAbstractButton* current = enterClicks();
-    for (const QPointer<QAbstractButton>& button : defaultButtons_)
-        if (auto* push = qobject_cast<QPushButton*>(button.data())) push->setDefault(push == current);
+    const QAbstractButton* current = marked();
+    for (const QPointer<QPushButton>& push : pushButtons_)
+        if (push && push->isDefault() != (push == current)) push->setDefault(push == current);
+}
+
+void DefaultButtonHandler::showFocusCue()
+{
+    // What Qt does for Tab: the styles draw the focus cue only in a window where the keyboard
+    // moved the focus.
+    if (form_ && !form_->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        form_->setAttribute(Qt::WA_KeyboardFocusChange);
+        if (QWidget* focus = QApplication::focusWidget()) focus->update();
+    }
 }
 
 bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
@@ -64,14 +85,20 @@ bool DefaultButtonHandler::eventFilter(QObject* watched, QEvent* event)
     if (focus ? widget != focus : widget != form_) return false;
 
     constexpr Qt::KeyboardModifiers held = Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-    if (key->modifiers() & held) return false;
+    if (key->modifiers() & held) {
+        // A focused push button marked as the default would click itself on any Enter.
+        auto* push = qobject_cast<QPushButton*>(widget);
+        return push != nullptr && push->isDefault();
+    }
 
     if (qobject_cast<QPushButton*>(widget) || qobject_cast<QToolButton*>(widget)) {
+        showFocusCue();
         static_cast<QAbstractButton*>(widget)->click();
         return true;
     }
     if (takesEnter(widget)) return false;
     if (QAbstractButton* button = enterClicks()) {
+        showFocusCue();
         button->click();
         return true;
     }

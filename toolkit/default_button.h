@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 namespace led {
@@ -14,9 +15,12 @@ namespace led {
 //   themselves) clicks the first enabled default button, or nothing if none is enabled.
 // Escape is left alone: the form has no cancel button. Installs itself as an application
 // event filter, so it sees the key wherever the focus is inside the form; the form owns it.
-// The first enabled default button, the one Enter clicks, is the push buttons' default
-// (QPushButton::setDefault, which it draws and tells screen readers); no other button is,
-// and the mark follows as the buttons are enabled and disabled.
+// The push button Enter clicks is the push buttons' default (QPushButton::setDefault, which
+// it draws and tells screen readers), as on classic Windows: the focused push button while a
+// push button of the form has the focus, otherwise the first enabled default button, and none
+// when neither; no other button is, and the mark follows the focus and the buttons' enabled
+// states. Once Enter has clicked a button, the form shows the focus cue on the control that
+// has the focus, as after Tab: the keyboard is in use.
 class DefaultButtonHandler : public QObject {
     Q_OBJECT
 public:
@@ -30,11 +34,15 @@ protected:
 private:
     bool takesEnter(const QWidget* widget) const;
     QAbstractButton* enterClicks() const;
+    // The push button Enter clicks now: the focused one, or enterClicks().
+    QAbstractButton* marked() const;
     void markDefault();
+    void showFocusCue();
 
     QPointer<QWidget> form_;
     QList<QPointer<QAbstractButton>> defaultButtons_;
     QList<QPointer<QWidget>> enterTakers_;
+    QList<QPointer<QPushButton>> pushButtons_;
 };
 
 }  // namespace led

@@ -234,6 +234,14 @@ public:
         return lineText(lineOf(offset) + 1, startOffset, endOffset);
     }
 
+    // In screen coordinates, as Qt's own text controls answer.
+    QRect characterRect(int offset) const override
+    {
+        if (offset < 0 || offset > characterCount()) return {};
+        const QRect r = view()->characterRect(static_cast<std::size_t>(offset));
+        return QRect(view()->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+
 private:
     int lineOf(int offset) const { return view()->lineAt(static_cast<std::size_t>(std::max(0, offset))); }
 
@@ -333,6 +341,9 @@ void TextView::clear()
 
 void TextView::replaceContent(std::string_view bytes)
 {
+    // Screen readers learn of the new text as a change of the whole text.
+    const bool tell = QAccessible::isActive();
+    const QString removed = tell ? AccessibleCharacters(bytes_) : QString();
     // One pass notes the longest run without a break opportunity (dropped bytes do not count,
     // as the Memo never sees them) and whether the bytes can be kept as they are.
     const unsigned char* classes = Classes();
@@ -374,6 +385,34 @@ void TextView::replaceContent(std::string_view bytes)
     relayout();
     adjustScrollBars();
     viewport()->update();
+    if (tell) {
+        QAccessibleTextUpdateEvent changed(this, 0, removed, AccessibleCharacters(bytes_));
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QRect TextView::characterRect(std::size_t offset) const
+{
+    offset = std::min(offset, bytes_.size());
+    const int line = lineAt(offset);
+    const std::size_t paragraph = paragraphOfLine(line);
+    // The line's top as painted: from the top of the view, paragraph by paragraph.
+    qreal y = -verticalOffset();
+    for (std::size_t p = topBlock_; p < paragraph; ++p) y += blockHeight(p);
+    for (std::size_t p = paragraph; p < topBlock_; ++p) y -= blockHeight(p);
+    y += (line - paragraphFirstLine_[paragraph]) * lineMetrics().lineStep;
+    const std::string_view shown = lineText(line);
+    const std::size_t at = std::min(offset - lineStart_[static_cast<std::size_t>(line)], shown.size());
+    QTextLayout layout(FromWindows1252(shown), layoutFont_, viewport());
+    layout.setTextOption(LayoutOption(wrapAnywhere_));
+    layout.beginLayout();
+    QTextLine laid = layout.createLine();
+    laid.setLeadingIncluded(true);
+    laid.setLineWidth(MaxLineWidth);
+    layout.endLayout();
+    const qreal left = laid.cursorToX(static_cast<int>(at));
+    const qreal right = at < shown.size() ? laid.cursorToX(static_cast<int>(at + 1)) : left;
+    return QRectF(Margin + left, y, right - left, lineMetrics().lineHeight).toRect();
 }
 
 std::string_view TextView::lineText(int line) const

@@ -31,8 +31,9 @@ namespace led {
 // Ctrl and the wheel, the text cursor and its key bindings (the arrows, Page Up and Page Down
 // scroll, as the scroll bar does). There is no horizontal scroll bar: wrapped lines fit.
 //
-// Screen readers see a read-only multi-line text: the whole text, its length and its shown
-// lines (one character of the text is one byte of text()).
+// Screen readers see a read-only multi-line text: the whole text, its length, its shown lines
+// and where each character is (one character of the text is one byte of text()); a new text
+// is told to them as a change of the text.
 class TextView : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -63,6 +64,11 @@ public:
     // The shown line that holds byte `offset` of text(), 0 being the first; the last line for
     // an offset at or past the end.
     int lineAt(std::size_t offset) const;
+
+    // Where byte `offset` of text() is drawn, in the viewport's coordinates, also when it is
+    // scrolled out of view: its cell on its shown line, a line high. A line break's CR and LF
+    // and the end of the text are an empty cell at the end of their line.
+    QRect characterRect(std::size_t offset) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

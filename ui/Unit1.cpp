@@ -21,16 +21,20 @@
 
 #include "conversion/input_cleaning.h"
 #include "panel/colors.h"
+#include "ui/announcements.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
+#include "toolkit/announcer.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/default_button.h"
+#include "toolkit/focus_mark.h"
 #include "toolkit/group_box_style.h"
 #include "toolkit/memo.h"
 #include "toolkit/memory_check.h"
 #include "toolkit/message_box.h"
+#include "toolkit/scroll_into_view.h"
 #include "toolkit/text_view.h"
 #include "toolkit/window_position.h"
 #include "ui/words.h"
@@ -124,10 +128,11 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
 constexpr int FrameWaitTickMs = 100;
 constexpr int FrameWaitTicks = 30;
 
-// Scrolls the box so that the control, when it is inside the box, is shown with a margin.
+// Scrolls the box so that the control, when it is inside the box, is shown whole with a
+// margin where it fits.
 void ScrollIntoView(QScrollArea& box, QWidget* control)
 {
-    if (control != nullptr && box.widget()->isAncestorOf(control)) box.ensureWidgetVisible(control, 8, 8);
+    led::ScrollControlIntoView(box, control, 8);
 }
 
 }  // namespace
@@ -155,6 +160,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     ApplyDesignLook();
     ConnectHandlers();
     FormCreate();
+    MakeLampsReachable();
+    Announcer1 = new led::Announcer(this);
     // The first tab stop has the focus when the window first becomes active.
     BitBtn1->setFocus(Qt::OtherFocusReason);
 }
@@ -450,6 +457,7 @@ void TForm1::CleanMemo1()
     // The raw copy is gone before Memo2 takes its own.
     Memo2->setText(cleaned);
     CleanText.swap(cleaned);
+    AnnounceCleaned();
 }
 
 void TForm1::BitBtn2Click()
@@ -473,6 +481,7 @@ void TForm1::BitBtn2Click()
         led::BuildRowPatterns(text, source, rows);
         MatrixSource.swap(source);
         std::swap(RowPattern, rows);
+        AnnounceGenerated();
     } catch (const std::bad_alloc&) {
         before.restore();
         led::ShowOutOfMemoryBox(this);
@@ -492,6 +501,7 @@ void TForm1::BitBtn4Click()
         led::TransferPattern(*LampGrid, RowPattern, LedColor);
         lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
         RunningLight1->setPattern(&RowPattern);
+        AnnounceTransferred();
     } catch (const std::bad_alloc&) {
         before.restore();
         led::ShowOutOfMemoryBox(this);
@@ -502,10 +512,12 @@ void TForm1::BitBtn5Click()
 {
     BitBtn5->setEnabled(false);
     StartRunningLight();
+    Announcer1->announce(announcements::RunningLightStarted(RunningLight1->running()));
 }
 
 void TForm1::BitBtn6Click()
 {
+    const bool runningLightRan = RunningLight1->running();
     Memo1->clear();
     Memo2->clear();
     {
@@ -519,12 +531,14 @@ void TForm1::BitBtn6Click()
     RunningLight1->forgetPattern();
     led::ResetLamps(*LampGrid);
     lampDescription_.reset(*LampGrid, RunningLight1->now());
+    Announcer1->announce(announcements::Reset(runningLightRan && !RunningLight1->running()));
 }
 
 void TForm1::Button2Click()
 {
     Memo1->clear();
     Memo2->clear();
+    Announcer1->announce(announcements::MemosCleared());
 }
 
 void TForm1::Button1Click()
@@ -536,6 +550,7 @@ void TForm1::Timer1Timer()
 {
     led::TestSweepTick(TestColumn, *Timer1, *LampGrid, LedColor);
     lampDescription_.sweepTicked(*LampGrid, !Timer1->enabled(), RunningLight1->now());
+    AnnounceSweepTick();
 }
 
 void TForm1::ScrollBar1Change()
@@ -570,4 +585,36 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     StopRunningLight();
     QWidget::closeEvent(event);
+}
+
+void TForm1::MakeLampsReachable()
+{
+    // Right after the designed last stop, Button2, so that the designed order among the
+    // form's own controls stays as it is and Tab goes on from the lamps to the first stop.
+    LampGrid->setObjectName(QStringLiteral("LampGrid"));
+    LampGrid->setFocusPolicy(Qt::StrongFocus);
+    QWidget::setTabOrder(Button2, LampGrid);
+    new led::FocusMark(LampGrid);
+}
+
+void TForm1::AnnounceCleaned()
+{
+    Announcer1->announce(announcements::Cleaned(CleanText));
+}
+
+void TForm1::AnnounceGenerated()
+{
+    // Six lamp columns to a character cell.
+    Announcer1->announce(announcements::Generated(RowPattern.front().size() / 6));
+}
+
+void TForm1::AnnounceTransferred()
+{
+    Announcer1->announce(announcements::LampsShow(LampGrid->accessibleDescription()));
+}
+
+void TForm1::AnnounceSweepTick()
+{
+    // Only the tick that ends the sweep: what every lamp shows then.
+    if (!Timer1->enabled()) Announcer1->announce(led::DescribeLitColumns(LampGrid->lampColors()));
 }

@@ -16,10 +16,12 @@
 // lights one column per tick at the interval ScrollBar1 sets, with TestColumn counting the
 // columns (panel/test_sweep.h). The lamp grid's description tells screen readers what the
 // lamps show (panel/lamp_description.h): the characters of MatrixSource in view after the
-// transfer and at each step, the lit columns during the sweep, at most twice a second while
+// transfer and at each step, the lit columns during the sweep, at most once in two seconds while
 // the lamps move. BitBtn6 stops the running light and forgets the pattern; closing the
 // window stops it. Each handler first switches the buttons that lead the user along clean,
-// generate, transfer, start; BitBtn6 leads back. A paste, a clean and a generate first make
+// generate, transfer, start; BitBtn6 leads back. Each step then tells a screen reader its
+// result once (ui/announcements.h); the lamp grid is a tab stop after the designed ones, where
+// a screen reader reads what the lamps show and, while it has the focus, their changes. A paste, a clean and a generate first make
 // sure the memory they need is there (toolkit/memory_check.h); where it is not, or an
 // allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
 // box that scrolls only where the window is smaller than designed (a small screen).
@@ -44,8 +46,9 @@
 class QScrollArea;
 
 namespace led {
+class Announcer;
 class DefaultButtonHandler;
-}
+}  // namespace led
 
 // Module-level state, one instance for the whole run, alive from start-up to exit.
 // Strings start empty and numbers at zero; FormCreate gives LedColor and TestColumn their
@@ -69,6 +72,8 @@ public:
     led::Timer* Timer1 = nullptr;
     // The running light's own timer and clock, not visual either.
     led::RunningLight* RunningLight1 = nullptr;
+    // Tells screen readers each step's result without moving the focus (ui/announcements.h).
+    led::Announcer* Announcer1 = nullptr;
 
     void FormCreate();
     void BitBtn2Click();
@@ -101,6 +106,15 @@ private:
     void FrameWaitTick();
     void PutContentInScrollBox();
     QRect FrameOnScreen() const;
+
+    // The lamp grid as one more tab stop after the designed ones, with a focus cue, so that
+    // a screen reader user can ask what the lamps show.
+    void MakeLampsReachable();
+    // Announces the result of the step just done, once.
+    void AnnounceCleaned();
+    void AnnounceGenerated();
+    void AnnounceTransferred();
+    void AnnounceSweepTick();
 
     void StartRunningLight();
     void StopRunningLight();

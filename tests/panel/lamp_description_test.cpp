@@ -26,8 +26,8 @@ private slots:
     void colourNames();
     void litColumns_data();
     void litColumns();
-    void changesAtMostTwiceASecond_data();
-    void changesAtMostTwiceASecond();
+    void changesAtMostEveryTwoSeconds_data();
+    void changesAtMostEveryTwoSeconds();
 };
 
 void LampDescriptionTest::describesShownCharacters_data()
@@ -124,35 +124,36 @@ void LampDescriptionTest::litColumns()
 }
 
 // One owner for the grid's description: the transfer and the reset at once, the running
-// light's steps and the sweep's ticks at most once in half a second, the end of the sweep at
+// light's steps and the sweep's ticks at most once in two seconds, the end of the sweep at
 // once. Each row is a sequence of events at times in milliseconds and the description after
 // each.
-void LampDescriptionTest::changesAtMostTwiceASecond_data()
+void LampDescriptionTest::changesAtMostEveryTwoSeconds_data()
 {
     QTest::addColumn<QStringList>("events");  // "ms what", what: transfer, reset, step:TEXT, dark, tick, end
     QTest::addColumn<QStringList>("expected");
     const auto row = [](const char* name, QStringList events, QStringList expected) {
         QTest::newRow(name) << events << expected;
     };
-    row("transfer, then steps held back for half a second",
-        {"0 transfer", "10 step:ABC", "499 step:BC", "500 step:BC", "510 step:C"},
+    row("transfer, then steps held back for two seconds",
+        {"0 transfer", "40 step:ABC", "1999 step:BC", "2000 step:BC", "2040 step:C"},
         {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "\"BC\" in Rot", "\"BC\" in Rot"});
-    row("a held-back change says what is shown when it is made", {"0 step:A", "100 step:B", "200 step:C", "600 step:D"},
+    row("a held-back change says what is shown when it is made",
+        {"0 step:A", "400 step:B", "800 step:C", "2400 step:D"},
         {"\"A\" in Rot", "\"A\" in Rot", "\"A\" in Rot", "\"D\" in Rot"});
     row("an unchanged view is no change",
-        {"0 step:A", "600 step:A", "700 step:B", "800 step:C", "1199 step:C", "1200 step:C"},
+        {"0 step:A", "2400 step:A", "2800 step:B", "3200 step:C", "4799 step:C", "4800 step:C"},
         {"\"A\" in Rot", "\"A\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"B\" in Rot", "\"C\" in Rot"});
-    row("dark lamps empty the description, held back too", {"0 step:A", "100 dark", "500 dark", "700 step:A"},
+    row("dark lamps empty the description, held back too", {"0 step:A", "400 dark", "2000 dark", "2800 step:A"},
         {"\"A\" in Rot", "\"A\" in Rot", "", ""});
     row("the reset at once", {"0 transfer", "10 reset", "20 transfer"}, {"\"AB\" in Rot", "", "\"AB\" in Rot"});
-    row("sweep ticks held back, its end at once", {"0 tick", "100 tick", "200 tick", "600 tick", "650 end"},
+    row("sweep ticks held back, its end at once", {"0 tick", "400 tick", "800 tick", "2400 tick", "2600 end"},
         {"1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot", "1 von 102 Spalten leuchtet in Rot",
          "4 von 102 Spalten leuchten in Rot", "Alle 714 Lampen leuchten in Rot"});
-    row("the sweep leaves a transferred text alone", {"0 transfer", "600 tick", "700 end", "800 reset", "1400 tick"},
+    row("the sweep leaves a transferred text alone", {"0 transfer", "2400 tick", "2800 end", "3200 reset", "5600 tick"},
         {"\"AB\" in Rot", "\"AB\" in Rot", "\"AB\" in Rot", "", "1 von 102 Spalten leuchtet in Rot"});
 }
 
-void LampDescriptionTest::changesAtMostTwiceASecond()
+void LampDescriptionTest::changesAtMostEveryTwoSeconds()
 {
     QFETCH(QStringList, events);
     QFETCH(QStringList, expected);

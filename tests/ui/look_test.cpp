@@ -309,8 +309,10 @@ private slots:
                  qPrintable(QStringLiteral("%1 pixels changed, at most %2:1").arg(changed).arg(strongest)));
     }
 
-    // The button Enter clicks, the open step of clean, generate and transfer, carries the
-    // black frame, and no other button; after the transfer none does.
+    // The button Enter clicks carries the black frame, and no other button: the focused push
+    // button while a push button has the focus (a click gives it the focus), otherwise the
+    // open step of clean, generate and transfer, and none when neither. "focus:NAME" gives
+    // the control the focus without a click.
     void defaultFrameAlongTheRoad_data()
     {
         QTest::addColumn<QStringList>("road");
@@ -318,13 +320,19 @@ private slots:
         QTest::newRow("start-up") << QStringList{} << "BitBtn1";
         QTest::newRow("clean") << QStringList{"BitBtn1"} << "BitBtn2";
         QTest::newRow("generate") << QStringList{"BitBtn1", "BitBtn2"} << "BitBtn4";
-        QTest::newRow("transfer") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4"} << "";
-        QTest::newRow("start") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5"} << "";
+        QTest::newRow("transfer") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4"} << "BitBtn5";
+        QTest::newRow("transfer, focus in Memo1") << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "focus:Memo1"} << "";
+        QTest::newRow("start, focus on to the spinner")
+            << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5"} << "";
         QTest::newRow("reset after start")
             << QStringList{"BitBtn1", "BitBtn2", "BitBtn4", "BitBtn5", "BitBtn6"} << "BitBtn1";
         QTest::newRow("reset after clean") << QStringList{"BitBtn1", "BitBtn6"} << "BitBtn1";
         QTest::newRow("clean of an empty text") << QStringList{"Button2", "BitBtn1"} << "BitBtn2";
-        QTest::newRow("Button2 after generate") << QStringList{"BitBtn1", "BitBtn2", "Button2"} << "BitBtn4";
+        QTest::newRow("Button2 after generate") << QStringList{"BitBtn1", "BitBtn2", "Button2"} << "Button2";
+        QTest::newRow("Button2, then focus in Memo1")
+            << QStringList{"BitBtn1", "BitBtn2", "Button2", "focus:Memo1"} << "BitBtn4";
+        QTest::newRow("focus on Schließen") << QStringList{"focus:BitBtn3"} << "BitBtn3";
+        QTest::newRow("focus on the lamps") << QStringList{"focus:LampGrid"} << "BitBtn1";
     }
 
     void defaultFrameAlongTheRoad()
@@ -334,6 +342,13 @@ private slots:
         // The "Achtung" box of an empty text is closed as soon as it opens.
         WhenModalOpens(form.get(), [](QWidget* modal) { modal->close(); });
         for (const QString& name : road) {
+            if (name.startsWith(QLatin1String("focus:"))) {
+                auto* control = form->findChild<QWidget*>(name.mid(6));
+                QVERIFY(control);
+                control->setFocus(Qt::TabFocusReason);
+                QTRY_VERIFY(control->hasFocus());
+                continue;
+            }
             auto* button = form->findChild<QPushButton*>(name);
             QVERIFY(button && button->isEnabled());
             QTest::mouseClick(button, Qt::LeftButton);
@@ -348,7 +363,10 @@ private slots:
             QVERIFY(accessible);
             QCOMPARE(bool(accessible->state().defaultButton), isDefault);
         }
-        QCOMPARE(seen, framed.isEmpty() ? QStringList{} : QStringList{framed});
+        // The kind buttons draw the black frame; the plain buttons (Button1, Button2) show
+        // the style's own mark of a default button.
+        const bool black = !framed.isEmpty() && qobject_cast<led::BitBtn*>(form->findChild<QWidget*>(framed));
+        QCOMPARE(seen, black ? QStringList{framed} : QStringList{});
     }
 
     // The message box of the empty input has a plain OK button, no icon on it.
@@ -537,14 +555,14 @@ private slots:
         QCOMPARE(LampDescription(), QString());
 
         // Lamps lit by the test sweep (in green, the spinner's colour since above) show no
-        // characters: the description counts the columns, once the reset's change is half a
-        // second old.
+        // characters: the description counts the columns, once the reset's change is two
+        // seconds old.
         std::int64_t now = 0;
         form->RunningLight1->setClock([&now] { return now; });
         form->Button1Click();
         for (int i = 0; i < 20; ++i) form->Timer1Timer();
         QCOMPARE(LampDescription(), QString());
-        now = 600'000'000;
+        now = 2'100'000'000;
         form->Timer1Timer();
         QCOMPARE(LampDescription(), QString::fromUtf8("21 von 102 Spalten leuchten in Grün"));
         // The end of the sweep is told at once.

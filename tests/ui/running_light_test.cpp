@@ -348,12 +348,12 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, step);
         QFETCH(int, wrapColumn);
-        // The transfer's description is older than half a second when the running light starts.
+        // The transfer's description is older than two seconds when the running light starts.
         UseManualClock(0);
         Transfer(text.toLatin1().constData());
-        now = 1000 * Ms;
+        now = 3000 * Ms;
         Click(form->BitBtn5);
-        TickAt(1000 + 10.0 * step);
+        TickAt(3000 + 10.0 * step);
         const auto length = static_cast<long long>(RowPattern[0].size());
         const long long first = step % std::max(length + 6, 102LL);
         QString expected;
@@ -372,47 +372,48 @@ private slots:
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, std::uint64_t(step), led::clRed));
     }
 
-    // The description's colour changes with the lamps', at the first step half a second after
+    // The description's colour changes with the lamps', at the first step two seconds after
     // its last change, and says then what that step shows; the reset empties it at once.
     void descriptionColourAndReset()
     {
         UseManualClock(0);
         Transfer("ABCD");
         QCOMPARE(Description(), QStringLiteral("\"ABC\" in Rot"));
-        now = 1000 * Ms;
+        now = 3000 * Ms;
         Click(form->BitBtn5);
-        TickAt(1010);  // the first column of "A" enters on the right
+        TickAt(3010);  // the first column of "A" enters on the right
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
         SpinnerUp();
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
-        TickAt(1020);  // green lamps now, but the last change is 10 ms old
+        TickAt(3020);  // green lamps now, but the last change is 10 ms old
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
-        TickAt(1509.9);
+        TickAt(5009.9);
         QCOMPARE(Description(), QStringLiteral("\"ABC A\" in Rot"));
-        TickAt(1510);  // step 51: the whole text at the right edge
+        TickAt(5010);  // step 201: the whole text near the left edge
         QCOMPARE(Description(), QString::fromUtf8("\"ABC\" in Grün"));
-        TickAt(1600);
+        TickAt(5100);
         QCOMPARE(Description(), QString::fromUtf8("\"ABC\" in Grün"));
         Click(form->BitBtn6);
         QCOMPARE(Description(), QString());
     }
 
-    // At 10 ms a step, for three seconds: the description changes at most once in half a
-    // second, and each change says what the lamps show at that moment.
-    void descriptionAtMostTwiceASecond()
+    // At 10 ms a step, for twelve seconds: the description changes at most once in two
+    // seconds (a screen reader speaks each change while the grid has the focus), and each
+    // change says what the lamps show at that moment.
+    void descriptionAtMostEveryTwoSeconds()
     {
         UseManualClock(0);
         Transfer(LongText);
-        now = 1000 * Ms;
+        now = 3000 * Ms;
         Click(form->BitBtn5);
         QString last = Description();
         std::int64_t lastChange = 0;
         int changes = 0;
-        for (int step = 1; step <= 300; ++step) {
-            TickAt(1000 + 10.0 * step);
+        for (int step = 1; step <= 1200; ++step) {
+            TickAt(3000 + 10.0 * step);
             if (Description() == last) continue;
             ++changes;
-            QVERIFY2(now - lastChange >= 500 * Ms, qPrintable(QString::number(step)));
+            QVERIFY2(now - lastChange >= 2000 * Ms, qPrintable(QString::number(step)));
             lastChange = now;
             last = Description();
             std::string shown;

@@ -472,9 +472,9 @@ private slots:
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
         form->BitBtn2->setFocus();
         // Disabled controls are skipped; GroupBox3's controls come before BitBtn6 and Button2,
-        // and the chain wraps around to the first.
-        const QStringList designed{"BitBtn2", "BitBtn3", "Memo1",   "UpDown1", "ScrollBar1",
-                                   "Button1", "BitBtn6", "Button2", "BitBtn2"};
+        // then the lamp grid, after the designed stops, and the chain wraps around to the first.
+        const QStringList designed{"BitBtn2", "BitBtn3", "Memo1",   "UpDown1",  "ScrollBar1",
+                                   "Button1", "BitBtn6", "Button2", "LampGrid", "BitBtn2"};
         QStringList seen{QApplication::focusWidget()->objectName()};
         for (int i = 1; i < designed.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
