@@ -579,6 +579,7 @@ void TForm1::StopRunningLight()
 void TForm1::RunningLightStep(quint64 step)
 {
     if (LampGrid != nullptr) RunningLight1->show(step, LedColor, *LampGrid, lampDescription_);
+    AnnounceLampsWhileFocused();
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -617,4 +618,18 @@ void TForm1::AnnounceSweepTick()
 {
     // Only the tick that ends the sweep: what every lamp shows then.
     if (!Timer1->enabled()) Announcer1->announce(led::DescribeLitColumns(LampGrid->lampColors()));
+    else AnnounceLampsWhileFocused();
+}
+
+void TForm1::AnnounceLampsWhileFocused()
+{
+    if (LampGrid == nullptr) return;
+    const QString now = LampGrid->accessibleDescription();
+    if (!LampGrid->hasFocus()) {
+        lampsAnnounced_ = now;
+        return;
+    }
+    if (now == lampsAnnounced_) return;
+    lampsAnnounced_ = now;
+    Announcer1->announce(announcements::LampsShow(now));
 }

@@ -115,6 +115,9 @@ private:
     void AnnounceGenerated();
     void AnnounceTransferred();
     void AnnounceSweepTick();
+    // While the lamp grid has the focus, each change of its description (at most one in two
+    // seconds) is announced too: Orca 43 fails on the description change Qt 6.4 sends.
+    void AnnounceLampsWhileFocused();
 
     void StartRunningLight();
     void StopRunningLight();
@@ -123,6 +126,7 @@ private:
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampGridDescription lampDescription_;
+    QString lampsAnnounced_;  // the grid's description when it was last announced
     // The outer size is fitted once, as soon as a window manager has framed the window, and
     // put right again while the wait lasts where the window manager took it otherwise.
     enum class FrameFit { NotShown, Waiting, Placed, Done };

@@ -13,7 +13,7 @@ import threading
 import time
 import tty
 
-SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\{'established")
+SPOKEN = re.compile(r"SPEECH OUTPUT: '(.*)'\s*\[?\{'established")
 
 
 class OrcaBlocked(Exception):
@@ -35,13 +35,17 @@ class Orca:
         come up for another reason."""
         if other_orca_running():
             raise OrcaBlocked("another Orca of this user runs, so Orca does not start")
+        prefs = os.path.join(self.work, f"{self.name}-prefs")
         master, slave = pty.openpty()
         # Raw: no line-end translation, no echo.
         tty.setraw(slave)
         self.copy = open(os.path.join(self.work, f"{self.name}.log"), "w", encoding="utf-8")
         self.out = open(os.path.join(self.work, f"{self.name}.out"), "w")
         self.process = subprocess.Popen(
-            ["orca", "-d", "speech", "-u", os.path.join(self.work, f"{self.name}-prefs"),
+            # Speech stays on, as a user has it ("-d speech" would silence all that Orca says
+            # through its messages: flat review, a changed description), without a sound
+            # device its synthesizer says nothing aloud.
+            ["orca", "-u", prefs,
              f"--debug-file={os.ttyname(slave)}"],
             stdout=self.out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
         # The slave stays open here as well: a pty whose slave side was closed by every

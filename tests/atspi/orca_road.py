@@ -30,7 +30,7 @@ STOPS = [
     "Eingabetext bereinigen",
 ]
 ALLOWED = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 \"ÄÖÜäöüß€")
-LAMPS_TEXT = re.compile(r'Die Lampen zeigen "[^"]*" in Rot')
+LAMPS_TEXT = re.compile(r'Die Lampen zeigen ".*" in Rot')
 
 
 def cleaned(text):
@@ -187,15 +187,14 @@ def main():
             road.focus("push button", "Test LED-Reihe")
             road.press(["space"], lambda u: "Alle 714 Lampen leuchten in Rot" in u, "the end of the sweep is spoken", 15)
             orca.wait_quiet(1.0)
-            said = orca.said_since(road_start)
-            for what, pattern in [("the cleaned text", None), ("the cell count", r"\d+ Zeichenzellen"),
-                                  ("the lamps' text", LAMPS_TEXT.pattern), ("the start", "Lauflicht läuft"),
-                                  ("the sweep's end", "Alle 714 Lampen")]:
-                if pattern is None:
-                    continue
-                count = sum(1 for u in said if re.search(pattern, u) and "Lauflicht Bild" not in u
-                            and not u.startswith("Lauflicht "))
+            # Each result once: up to the lamp grid's own focus stop, and the sweep's end after it.
+            said = orca.spoken()[road_start:moving + 1] + orca.said_since(watching)
+            for what, pattern in [("the cleaned text", "Bereinigter Text: "), ("the cell count", r"\d+ Zeichenzellen"),
+                                  ("the start", "Lauflicht läuft"), ("the sweep's end", "Alle 714 Lampen")]:
+                count = sum(1 for u in said if re.search(pattern, u))
                 checks.check(count == 1, f"{what} spoken once", count)
+            count = sum(1 for u in orca.spoken()[road_start:moving] if LAMPS_TEXT.search(u))
+            checks.check(count == 1, "the lamps' text spoken once before the grid has the focus", count)
         print("    Orca said: " + " | ".join(orca.spoken())[:3000])
     except OrcaBlocked as blocked:
         print(f"FAIL: {blocked}")
