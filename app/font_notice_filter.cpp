@@ -13,6 +13,7 @@ QtMessageHandler g_previous = nullptr;
 void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (IsMissingOpenTypeNotice(type, context.category, message)) return;
+    if (IsScreenReaderBridgeNotice(type, context.category, message)) return;
     g_previous(type, context, message);
 }
 
@@ -21,6 +22,14 @@ void FilterMessage(QtMsgType type, const QMessageLogContext& context, const QStr
 bool IsMissingOpenTypeNotice(QtMsgType type, const char* category, const QString& message)
 {
     static const QRegularExpression notice(QStringLiteral(R"(^ *OpenType support missing for "[^"]*", script \d+$)"));
+    return type == QtWarningMsg && category != nullptr && std::strcmp(category, "default") == 0 &&
+           notice.match(message).hasMatch();
+}
+
+bool IsScreenReaderBridgeNotice(QtMsgType type, const char* category, const QString& message)
+{
+    static const QRegularExpression notice(QStringLiteral(
+        R"(^(QSpiApplication::keyEventError +"org\.freedesktop\.DBus\.Error\.NoReply" .*|QTextCursor::setPosition: Position '\d+' out of range)$)"));
     return type == QtWarningMsg && category != nullptr && std::strcmp(category, "default") == 0 &&
            notice.match(message).hasMatch();
 }

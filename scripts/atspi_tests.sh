@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # The program as a screen reader meets it, on the real accessibility bus (AT-SPI): an Xvfb
 # with openbox, a private session bus (dbus-run-session) with the AT-SPI bus on it, and the
-# program with Qt's AT-SPI bridge always on. Two cases, each on a fresh bus:
-#   tree  a libatspi client (tests/atspi/tree_and_road.py) reads the role, name, interfaces
-#         and states of every control, the cleaned text through Memo2, the spinner's value and
-#         its event, the lamp grid's description after a full sweep and its events while the
-#         running light runs, the keys sent with xdotool;
-#   orca  Orca itself, speech going only to its debug log, hears a Tab walk through the
-#         window (tests/atspi/orca_speech.py checks what it said).
+# program. Three cases, each on a fresh bus, each under LANG=C and LANG=de_DE.UTF-8:
+#   tree        a libatspi client (tests/atspi/tree_and_road.py) reads the role, name,
+#               interfaces and states of every control, the cleaned text through Memo2, the
+#               spinner's value and its event, the lamp grid's description after a full sweep
+#               and its events while the running light runs, the keys sent with xdotool;
+#   orca-first  Orca itself, started before the program, its debug log read as it speaks
+#               (tests/atspi/orca_road.py): the Tab walk, every step's result on the road by
+#               keyboard, Memo2 by flat review, the lamps on their focus stop, the reset and
+#               the sweep, and nothing on the program's stderr;
+#   orca-after  the program first, then Orca: the window, the Tab walk and the clean's result.
+# The Orca cases start the program as users do, without QT_LINUX_ACCESSIBILITY_ALWAYS_ON;
+# where another Orca of this user runs, Orca does not start, and the case says so.
 #   scripts/atspi_tests.sh [build-dir | program]
-# LED_ATSPI_ONLY=tree or =orca runs one case; the work folder is kept with LED_ATSPI_KEEP=1.
+# LED_ATSPI_ONLY=tree (orca-first, orca-after) runs one case, LED_ATSPI_LANGS="C" one locale;
+# the work folder is kept with LED_ATSPI_KEEP=1.
 set -uo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/display_lib.sh"
@@ -72,11 +78,17 @@ start_xvfb 1920x1200 "$work" || exit 1
 start_wm openbox "$work" || { echo "openbox did not start"; exit 1; }
 
 failures=0
-for case_name in tree orca-first orca-after; do
-    [ -n "${LED_ATSPI_ONLY:-}" ] && [ "$LED_ATSPI_ONLY" != "$case_name" ] && continue
-    echo "--- $case_name"
-    LED_ATSPI_CASE="$case_name" timeout 180 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" \
-        2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2) || failures=$((failures + 1))
+for lang in ${LED_ATSPI_LANGS:-C de_DE.UTF-8}; do
+    if [ "$lang" != C ] && ! locale -a 2>/dev/null | grep -qix "$(echo "$lang" | sed 's/UTF-8/utf8/I')"; then
+        echo "FAIL: the locale $lang is missing (scripts/setup.sh makes it)"; failures=$((failures + 1)); continue
+    fi
+    for case_name in tree orca-first orca-after; do
+        [ -n "${LED_ATSPI_ONLY:-}" ] && [ "$LED_ATSPI_ONLY" != "$case_name" ] && continue
+        echo "--- $case_name, LANG=$lang"
+        LANG="$lang" LC_ALL="$lang" LANGUAGE="" LED_ATSPI_CASE="$case_name" \
+            timeout 180 dbus-run-session -- bash "${BASH_SOURCE[0]}" "$program" \
+            2> >(grep -v -e '^dbus-daemon' -e 'SpiRegistry daemon' >&2) || failures=$((failures + 1))
+    done
 done
 [ "$failures" -eq 0 ] && echo "AT-SPI checks: all passed" || echo "AT-SPI checks: $failures case(s) failed"
 [ "$failures" -eq 0 ]

@@ -35,6 +35,8 @@ test_packages=(
     clang-format-14
     # the accessibility bus, a libatspi client and the screen reader for the AT-SPI stage
     dbus dbus-bin at-spi2-core python3-gi gir1.2-atspi-2.0 python3-pyatspi orca
+    # the German locale the AT-SPI stage also runs under (Orca speaks German then)
+    locales
     # packaging and its checks
     dpkg-dev fakeroot file lintian appstream
     # the icon theme's description, which the package check's icon probe looks the icon up in
@@ -73,7 +75,10 @@ TXT
     fi
     local missing
     missing="$(missing_packages "${wanted[@]}")"
-    [ -z "$missing" ] && return 0
+    if [ -z "$missing" ]; then
+        [ "$purpose" = test ] && { ensure_locale de_DE.UTF-8 || echo "could not make the locale de_DE.UTF-8" >&2; }
+        return 0
+    fi
     echo "Installing missing packages: $(echo $missing)"
     local sudo=""
     if [ "$(id -u)" -ne 0 ]; then
@@ -88,6 +93,21 @@ TXT
     $sudo apt-get update -q
     # shellcheck disable=SC2086
     $sudo apt-get install -y -q --no-install-recommends $missing
+    [ "$purpose" = test ] && { ensure_locale de_DE.UTF-8 || echo "could not make the locale de_DE.UTF-8" >&2; }
+    return 0
+}
+
+# ensure_locale NAME: makes the locale (as de_DE.UTF-8) where it is missing and the system's
+# locale data is there; does nothing where it exists. Status 1 where it cannot be made.
+ensure_locale() {
+    local name="$1" normalized
+    normalized="$(echo "${name}" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')"
+    locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$normalized" && return 0
+    command -v localedef >/dev/null 2>&1 || return 1
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i "${name%%.*}" -c -f UTF-8 -A /usr/share/locale/locale.alias "$name" >/dev/null 2>&1
+    locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | grep -qx "$normalized"
 }
 
 configure_and_build() {

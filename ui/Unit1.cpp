@@ -617,8 +617,10 @@ void TForm1::AnnounceTransferred()
 void TForm1::AnnounceSweepTick()
 {
     // Only the tick that ends the sweep: what every lamp shows then.
-    if (!Timer1->enabled()) Announcer1->announce(led::DescribeLitColumns(LampGrid->lampColors()));
-    else AnnounceLampsWhileFocused();
+    if (!Timer1->enabled())
+        Announcer1->announce(led::DescribeLitColumns(LampGrid->lampColors()));
+    else
+        AnnounceLampsWhileFocused();
 }
 
 void TForm1::AnnounceLampsWhileFocused()

@@ -31,6 +31,41 @@ private slots:
         QFETCH(bool, dropped);
         QCOMPARE(led::IsMissingOpenTypeNotice(QtMsgType(type), category.constData(), message), dropped);
     }
+
+    // Qt's accessibility under a screen reader: the two notices, and nothing like them.
+    void dropsOnlyTheBridgeNotices_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("dropped");
+        const QString noReply = QStringLiteral(
+            R"(QSpiApplication::keyEventError  "org.freedesktop.DBus.Error.NoReply" "Did not receive a reply.")");
+        QTest::newRow("no reply to a key") << int(QtWarningMsg) << noReply << true;
+        QTest::newRow("no reply, critical") << int(QtCriticalMsg) << noReply << false;
+        QTest::newRow("another key error")
+            << int(QtWarningMsg)
+            << QStringLiteral(R"(QSpiApplication::keyEventError  "org.freedesktop.DBus.Error.ServiceUnknown" "gone")")
+            << false;
+        QTest::newRow("a place past the end")
+            << int(QtWarningMsg) << QStringLiteral("QTextCursor::setPosition: Position '220' out of range") << true;
+        QTest::newRow("a negative place")
+            << int(QtWarningMsg) << QStringLiteral("QTextCursor::setPosition: Position '-1' out of range") << false;
+        QTest::newRow("another cursor warning")
+            << int(QtWarningMsg) << QStringLiteral("QTextCursor::setPosition: Position '3' out of range, and more")
+            << false;
+        QTest::newRow("the font notice") << int(QtWarningMsg)
+                                         << QStringLiteral(
+                                                R"(  OpenType support missing for "Liberation Mono", script 9)")
+                                         << false;
+    }
+    void dropsOnlyTheBridgeNotices()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, message);
+        QFETCH(bool, dropped);
+        QCOMPARE(led::IsScreenReaderBridgeNotice(QtMsgType(type), "default", message), dropped);
+        QVERIFY(!led::IsScreenReaderBridgeNotice(QtMsgType(type), "qt.text.layout", message));
+    }
 };
 
 QTEST_GUILESS_MAIN(FontNoticeFilterTest)

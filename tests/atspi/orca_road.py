@@ -158,6 +158,7 @@ def main():
         road.focus("push button", "Eingabetext bereinigen")
         road_start = orca.mark()
         road.clean(memo1, memo2)
+        cleaned_start = squeeze(cleaned(Atspi.Text.get_text(memo1, 0, -1)))
         orca.wait_quiet()
         if order == "first":
             road.flat_review_memo2(memo2)
@@ -189,7 +190,7 @@ def main():
             orca.wait_quiet(1.0)
             # Each result once: up to the lamp grid's own focus stop, and the sweep's end after it.
             said = orca.spoken()[road_start:moving + 1] + orca.said_since(watching)
-            for what, pattern in [("the cleaned text", "Bereinigter Text: "), ("the cell count", r"\d+ Zeichenzellen"),
+            for what, pattern in [("the cleaned text", "Bereinigter Text: " + re.escape(cleaned_start[:20])), ("the cell count", r"\d+ Zeichenzellen"),
                                   ("the start", "Lauflicht läuft"), ("the sweep's end", "Alle 714 Lampen")]:
                 count = sum(1 for u in said if re.search(pattern, u))
                 checks.check(count == 1, f"{what} spoken once", count)

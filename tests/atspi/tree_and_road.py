@@ -158,8 +158,8 @@ def check_sweep(checks, found):
     took = time.monotonic() - started
     checks.check(seen, "after a full sweep the grid says all lamps are lit", grid.get_description())
     print(f"    description events during the sweep ({took:.2f} s): {len(counter.events)}")
-    # At most two a second, and the end at once.
-    checks.check(1 <= len(counter.events) <= 2 * took + 2, "a few description events during the sweep",
+    # At most one in two seconds, and the end at once.
+    checks.check(1 <= len(counter.events) <= took / 2 + 2, "a few description events during the sweep",
                  len(counter.events))
     counter.stop()
 
@@ -176,13 +176,13 @@ def check_running_light(checks, found):
                  grid.get_description())
     counter = EventCounter("object:property-change:accessible-description", grid)
     key("Return")  # start the running light, at 10 ms a step
-    pump(3.0)
+    pump(5.0)
     count = len(counter.events)
     counter.stop()
-    print(f"    description events in 3 s of running light at 10 ms: {count}")
-    checks.check(3 <= count <= 7, "at most about two description changes a second", count)
+    print(f"    description events in 5 s of running light at 10 ms: {count}")
+    checks.check(2 <= count <= 3, "at most one description change in two seconds", count)
     gaps = [b[0] - a[0] for a, b in zip(counter.events, counter.events[1:])]
-    checks.check(all(g >= 0.4 for g in gaps), "half a second between changes", [round(g, 3) for g in gaps])
+    checks.check(all(g >= 1.9 for g in gaps), "two seconds between changes", [round(g, 3) for g in gaps])
     checks.check(grid.get_description().startswith('"'), "the description names characters", grid.get_description())
 
 
