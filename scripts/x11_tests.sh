@@ -341,8 +341,9 @@ window_on_screen() {
 }
 
 # Tab walks the controls at each stage of the road (start, clean, generate, transfer, each
-# reached by Enter): every control that takes the focus is shown in full, inside the client
-# area and on the screen. The focus is read over the accessibility bus, on a private
+# reached by Enter): every control that takes the focus and fits the client area is shown in
+# full, inside the client area and on the screen, also with Memo1's text cursor far from
+# its left edge. The focus is read over the accessibility bus, on a private
 # session bus.
 focus_walk_on_screen() {
     local bus_address
@@ -356,13 +357,24 @@ focus_walk_on_screen() {
     focus_window
     local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0
     read -r cx cy cw ch < <(client_geometry "$win")
-    for stage in start clean generate transfer; do
-        [ "$stage" = start ] || xdotool key Return
+    for stage in start cursor clean generate transfer; do
+        case "$stage" in
+            start) ;;
+            # Memo1's text cursor at the end of its first line, far from the memo's left edge:
+            # a Tab to Memo1 must still show the whole memo, not only its cursor.
+            cursor) xdotool key Tab Tab End shift+Tab shift+Tab ;;
+            *) xdotool key Return ;;
+        esac
         if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
             fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
         fi
         log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
         while read -r name x y w h; do
+            # A control larger than the client area (the lamp grid on a small screen) cannot
+            # be shown whole; every other one must be.
+            if [ "$w" -gt "$cw" ] || [ "$h" -gt "$ch" ]; then
+                log "after $stage, $name (${w}x$h) is larger than the client area"; continue
+            fi
             seen=$((seen + 1))
             rect_inside "$x" "$y" "$w" "$h" "$cx" "$cy" "$cw" "$ch" && rect_inside "$x" "$y" "$w" "$h" 0 0 "$sw" "$sh" ||
                 fail "after $stage, $name at $x $y ${w}x$h is not in view (client $cx $cy ${cw}x$ch)"
@@ -407,6 +419,61 @@ road_by_mouse_on_screen() {
         fail "the lamps do not show the sample text; seen:"; sed 's/^/    /' "$work/lamps.txt"
     fi
     log "$(grep -o 1 "$work/lamps.txt" | wc -l) lamps lit in view, client $cx $cy ${cw}x$ch"
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# --- what Enter clicks, as a keyboard user sees it -----------------------------------------
+
+# The kind buttons that carry the black default frame on a screenshot of the window whose
+# client area is at cx, cy: "BitBtn1" or "none" in framed; each one's focus-cue pixels in cue_of.
+declare -A cue_of
+read_frames() {
+    import -window root "$work/frames.png" 2>/dev/null || return 1
+    local name f c
+    framed=""
+    while read -r name f c; do
+        [ "${f#frame=}" = 1 ] && framed="$framed $name"
+        cue_of[$name]="${c#cue=}"
+    done < <("$probe" frames "$work/frames.png" "$cx" "$cy")
+    framed="${framed# }"
+    [ -n "$framed" ] || framed=none
+}
+frames_are() { read_frames && [ "$framed" = "$1" ]; }
+
+# Tab walks the window from "Eingabetext bereinigen" once round, the frame read from the
+# pixels at every stop: on the focused push button (a kind button's black frame; on Button1 and
+# Button2 the style's own mark, so no kind button is framed), on the open step elsewhere.
+default_frame_along_tab_walk() {
+    start_app || return
+    focus_window
+    local cx cy cw ch name expected stop
+    read -r cx cy cw ch < <(client_geometry "$win")
+    wait_for 10 frames_are BitBtn1 || fail "at start the frame is on '$framed', expected BitBtn1"
+    [ "${cue_of[BitBtn1]:-0}" -lt 20 ] || fail "before any key 'Eingabetext bereinigen' shows a focus cue"
+    for stop in "BitBtn3 BitBtn3" "Memo1 BitBtn1" "UpDown1 BitBtn1" "ScrollBar1 BitBtn1" "Button1 none" \
+        "Button2 none" "LampGrid BitBtn1" "BitBtn1 BitBtn1"; do
+        read -r name expected <<<"$stop"
+        xdotool key Tab
+        wait_for 5 frames_are "$expected" || fail "with the focus on $name the frame is on '$framed', expected $expected"
+    done
+    log "Tab walk: the frame followed the focus; focus cue on BitBtn1 ${cue_of[BitBtn1]:-0} pixels"
+    xdotool key alt+c
+    expect_exit 0
+}
+
+# Enter x 3 from the start, no other key: "Lauflicht starten" has the focus, the frame and
+# the focus cue, so the screen says that the next Enter starts the running light.
+default_frame_after_enter_keys() {
+    start_app || return
+    focus_window
+    local cx cy cw ch
+    read -r cx cy cw ch < <(client_geometry "$win")
+    wait_for 10 frames_are BitBtn1 || fail "at start the frame is on '$framed', expected BitBtn1"
+    xdotool key Return Return Return
+    wait_for 10 frames_are BitBtn5 || fail "after Enter x 3 the frame is on '$framed', expected BitBtn5"
+    [ "${cue_of[BitBtn5]:-0}" -ge 20 ] || fail "after Enter x 3 'Lauflicht starten' shows no focus cue (${cue_of[BitBtn5]:-0} pixels)"
+    log "after Enter x 3: the frame on BitBtn5, its focus cue ${cue_of[BitBtn5]:-0} pixels"
     xdotool key alt+c
     expect_exit 0
 }
@@ -678,6 +745,8 @@ run_case "a paste offered as text/plain only"               none paste_in_one_fo
 run_case "a paste offered as STRING only (Latin-1)"         none paste_in_one_format STRING 'Gr\374\337e' 'Grüße'
 run_case "a paste offered as TEXT only (Latin-1)"           none paste_in_one_format TEXT 'Gr\374\337e' 'Grüße'
 run_case "the road with many scripts, stderr empty"       none road_with_many_scripts
+run_case "the default frame along a Tab walk"             none default_frame_along_tab_walk
+run_case "the default frame and focus cue after Enter x 3" none default_frame_after_enter_keys
 run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
 run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z
 if [ -n "$sanitized" ]; then

@@ -18,6 +18,11 @@
 //   window_probe lamps SCREENSHOT CLIENT_X CLIENT_Y WIDTH HEIGHT
 //       reads the lamps of such a client area scrolled to its ends; lamps scrolled out of
 //       view show as '-' and are not compared
+//   window_probe frames SCREENSHOT CLIENT_X CLIENT_Y
+//       which of the kind buttons (BitBtn1 to BitBtn6) carry the black default frame on a
+//       screenshot of the unscrolled window: one "name frame=0|1 cue=N" line each, N the
+//       pixels of the ring just inside the frame that are clearly blue (the style draws its
+//       focus cue there in a dark highlight colour; the button's edge is grey)
 //
 // The layout and the sample text come from the real window, created on Qt's offscreen
 // platform; the expected lamps from the text pipeline.
@@ -151,6 +156,49 @@ int Lamps(const TForm1& form, const QString& path, int clientX, int clientY, con
 
 }  // namespace
 
+// The black one-pixel frame round the button, and the blue pixels of the ring inside it.
+int Frames(const TForm1& form, const QString& path, int clientX, int clientY)
+{
+    const QImage shot(path);
+    if (shot.isNull()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        return 2;
+    }
+    QTextStream out(stdout);
+    for (const QWidget* button : std::initializer_list<const QWidget*>{form.BitBtn1, form.BitBtn2, form.BitBtn3,
+                                                                       form.BitBtn4, form.BitBtn5, form.BitBtn6}) {
+        // The offscreen layout may stand a pixel off the real window's: the frame is looked for
+        // within two pixels of where the layout puts the button.
+        const QRect laid(button->mapTo(&form, QPoint(0, 0)) + QPoint(clientX, clientY), button->size());
+        const auto black = [&](int x, int y) { return shot.valid(x, y) && (shot.pixel(x, y) & 0xFFFFFFu) == 0; };
+        const auto framedAt = [&](const QRect& r) {
+            for (int x = r.left(); x <= r.right(); ++x)
+                if (!black(x, r.top()) || !black(x, r.bottom())) return false;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                if (!black(r.left(), y) || !black(r.right(), y)) return false;
+            return true;
+        };
+        bool frame = false;
+        QRect r = laid;
+        for (int dy = -2; dy <= 2 && !frame; ++dy)
+            for (int dx = -2; dx <= 2 && !frame; ++dx)
+                if (framedAt(laid.translated(dx, dy))) {
+                    frame = true;
+                    r = laid.translated(dx, dy);
+                }
+        int cuePixels = 0;
+        const QRect ring = r.adjusted(1, 1, -1, -1);
+        const auto blue = [&](int x, int y) {
+            const QColor c = QColor::fromRgb(shot.valid(x, y) ? shot.pixel(x, y) : 0u);
+            return c.blue() > c.red() + 60 ? 1 : 0;
+        };
+        for (int x = ring.left(); x <= ring.right(); ++x) cuePixels += blue(x, ring.top()) + blue(x, ring.bottom());
+        for (int y = ring.top() + 1; y < ring.bottom(); ++y) cuePixels += blue(ring.left(), y) + blue(ring.right(), y);
+        out << button->objectName() << " frame=" << (frame ? 1 : 0) << " cue=" << cuePixels << '\n';
+    }
+    return 0;
+}
+
 int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -161,6 +209,8 @@ int main(int argc, char* argv[])
     if (command == QLatin1String("lamps") && (argc == 5 || argc == 6))
         return Lamps(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]),
                      argc == 6 ? std::string(argv[5]) : form.Memo1->text());
+    if (command == QLatin1String("frames") && argc == 5)
+        return Frames(form, QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
     if (command == QLatin1String("scrolled") && argc == 4)
         return Scrolled(form, QSize(std::atoi(argv[2]), std::atoi(argv[3])));
     if (command == QLatin1String("lamps") && argc == 7) {
@@ -169,7 +219,9 @@ int main(int argc, char* argv[])
                      inView);
     }
     std::fprintf(
-        stderr, "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT | WIDTH HEIGHT]\n",
+        stderr,
+        "usage: %s places | scrolled WIDTH HEIGHT | lamps SCREENSHOT CLIENT_X CLIENT_Y [TEXT | WIDTH HEIGHT] | "
+        "frames SCREENSHOT CLIENT_X CLIENT_Y\n",
         argv[0]);
     return 64;
 }
