@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 #include <QWheelEvent>
@@ -204,6 +205,7 @@ private slots:
     void hiddenRangeAsMemo();
     void screenReaderReadsTheText();
     void screenReaderReadsTheLines();
+    void screenReaderFindsEachCharacter();
 };
 
 void TextViewTest::breaksAsMemo_data()
@@ -598,6 +600,45 @@ void TextViewTest::screenReaderReadsTheLines()
     QCOMPARE(start, -1);
     QCOMPARE(text->cursorPosition(), 0);
     QCOMPARE(text->selectionCount(), 0);
+}
+
+// Where each character is, as flat review asks it: the place the Memo's own layout gives the
+// same character (its text cursor in front of it), on every line and with the view scrolled;
+// a character's cell ends where the next one's starts; past the end there is no place.
+void TextViewTest::screenReaderFindsEachCharacter()
+{
+    Pair pair({300, 89});
+    std::string bytes;
+    for (int k = 0; k < 30; ++k) bytes += "Wort" + std::to_string(k) + " ";
+    pair.setText(bytes);
+    QVERIFY(pair.view->lineCount() >= 6);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(pair.view.get());
+    QAccessibleTextInterface* text = accessible->textInterface();
+    for (const int scrolled : {0, 3}) {
+        pair.memo->verticalScrollBar()->setValue(scrolled);
+        pair.view->verticalScrollBar()->setValue(scrolled);
+        QApplication::processEvents();
+        for (std::size_t offset = 0; offset < bytes.size(); offset += 7) {
+            QTextCursor cursor(pair.memo->document());
+            cursor.setPosition(static_cast<int>(offset));
+            const QRect memo = pair.memo->cursorRect(cursor);
+            const QRect seen = pair.view->characterRect(offset);
+            const QByteArray what =
+                "offset " + QByteArray::number(qulonglong(offset)) + " scrolled " + QByteArray::number(scrolled);
+            QVERIFY2(std::abs(seen.left() - memo.left()) <= 1 && std::abs(seen.top() - memo.top()) <= 1,
+                     what + ": " + QByteArray::number(seen.left()) + "," + QByteArray::number(seen.top()) +
+                         " but the Memo " + QByteArray::number(memo.left()) + "," + QByteArray::number(memo.top()));
+            QVERIFY2(seen.width() > 0 && seen.height() >= memo.height() - 2, what);
+            const QRect next = pair.view->characterRect(offset + 1);
+            if (next.top() == seen.top()) QVERIFY2(std::abs(next.left() - (seen.left() + seen.width())) <= 1, what);
+            // In screen coordinates for the screen reader.
+            QCOMPARE(text->characterRect(static_cast<int>(offset)),
+                     QRect(pair.view->viewport()->mapToGlobal(seen.topLeft()), seen.size()));
+        }
+    }
+    QCOMPARE(text->characterRect(text->characterCount()).width(), 0);
+    QVERIFY(text->characterRect(text->characterCount() + 1).isNull());
+    QVERIFY(text->characterRect(-1).isNull());
 }
 
 }  // namespace
