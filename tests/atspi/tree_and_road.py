@@ -97,6 +97,7 @@ def check_clean(checks, found):
     if memo1 is None or memo2 is None:
         return
     expected = cleaned(text_of(memo1))
+    inserted = EventCounter("object:text-changed:insert", memo2)
     key("Return")  # the focus is on "Eingabetext bereinigen"
     if not checks.check("Text" in interfaces(memo2), "Memo2 offers the text interface", sorted(interfaces(memo2))):
         return
@@ -104,6 +105,15 @@ def check_clean(checks, found):
     checks.check(seen, "Memo2's text is the cleaned text", text_of(memo2)[:80])
     checks.check(Atspi.Text.get_character_count(memo2) == len(expected), "Memo2's character count",
                  Atspi.Text.get_character_count(memo2))
+    wait_until(3, lambda: inserted.events)
+    inserted.stop()
+    checks.check(len(inserted.events) == 1 and inserted.events[0][2] == 0 and inserted.events[0][1] == expected,
+                 "setting Memo2's text tells the inserted text", [(e[1][:20], e[2]) for e in inserted.events])
+    # Where its characters are, as flat review asks: inside Memo2, the second line below the first.
+    box = Atspi.Component.get_extents(memo2, Atspi.CoordType.SCREEN)
+    first = Atspi.Text.get_character_extents(memo2, 0, Atspi.CoordType.SCREEN)
+    checks.check(first.width > 0 and box.x <= first.x < box.x + box.width and box.y <= first.y < box.y + box.height,
+                 "Memo2's first character lies inside it", (first.x, first.y, first.width, first.height))
     lines, offset = [], 0
     while offset < len(expected) and len(lines) < 100:
         # The boundary form of the call, as screen readers use it (Qt answers no other).
