@@ -23,6 +23,7 @@
 #include "panel/colors.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
+#include "panel/panel_words.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/busy_cursor.h"
@@ -32,6 +33,7 @@
 #include "toolkit/memory_check.h"
 #include "toolkit/message_box.h"
 #include "toolkit/text_view.h"
+#include "toolkit/toolkit_words.h"
 #include "toolkit/window_position.h"
 #include "ui/words.h"
 
@@ -120,6 +122,26 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
     return nullptr;
 }
 
+// Hands the toolkit and the panel the program's words they show.
+void InstallWords()
+{
+    led::SetToolkitWords({.closeCaption = words::CloseCaption,
+                          .retryCaption = words::RetryCaption,
+                          .outOfMemoryTitle = words::Attention,
+                          .outOfMemoryText = words::OutOfMemory});
+    led::SetPanelWords({.red = words::Red,
+                        .green = words::Green,
+                        .blue = words::Blue,
+                        .yellow = words::Yellow,
+                        .charactersInColour = words::CharactersInColour,
+                        .allLampsLit = words::AllLampsLit,
+                        .columnsLit = words::ColumnsLit,
+                        .lightsOne = words::LightsOne,
+                        .lightsMany = words::LightsMany,
+                        .listComma = words::ListComma,
+                        .listAnd = words::ListAnd});
+}
+
 // How long the window waits for a window manager's frame: 30 ticks of 100 ms.
 constexpr int FrameWaitTickMs = 100;
 constexpr int FrameWaitTicks = 30;
@@ -137,6 +159,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // Before any of the window's widgets is first asked for its accessible interface.
     static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
     Q_UNUSED(accessible);
+    // Before the buttons of a kind take their captions.
+    static const bool spoken = (InstallWords(), true);
+    Q_UNUSED(spoken);
     // The window's font before its controls exist: they inherit it as they are made, rather
     // than each being told of a new font and laid out again afterwards. It is the program's
     // font as well, as the system font is on the original platform: message boxes, menus and

@@ -9,6 +9,7 @@
 #include "panel/lamp_description.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "support/german_words.h"
 #include "support/group_box2.h"
 
 namespace {
@@ -20,6 +21,7 @@ const std::string Letters20 = "ABCDEFGHIJKLMNOPQRST ";
 class LampDescriptionTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void describesShownCharacters_data();
     void describesShownCharacters();
     void colourNames_data();

@@ -19,6 +19,7 @@
 #include <thread>
 #include <memory>
 
+#include "support/german_words.h"
 #include "support/keys.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/busy_cursor.h"
@@ -758,6 +759,7 @@ void MemoTest::pasteBeyondTheMemory()
     // nothing, the selection included; a text that fits is pasted without a box.
     QFETCH(qsizetype, characters);
     QFETCH(bool, fits);
+    UseGermanWords();
     led::SetAvailableMemoryForTesting(1000 * led::Memo::PasteBytesPerCharacter);
     PastingMemo memo;
     SetAbcWithBSelected(memo);
@@ -767,7 +769,7 @@ void MemoTest::pasteBeyondTheMemory()
         QCOMPARE(memo.text(), "a" + std::string(characters, 'x') + "c");
         return;
     }
-    QCOMPARE(box, QString::fromUtf8(led::OutOfMemoryTitle) + '|' + QString::fromUtf8(led::OutOfMemoryText));
+    QCOMPARE(box, QString::fromUtf8("Achtung|Der Text ist zu groß für den verfügbaren Arbeitsspeicher!"));
     QCOMPARE(memo.text(), std::string("abc"));
     QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("b"));
     QVERIFY(!memo.document()->isUndoAvailable());
