@@ -36,4 +36,9 @@ inline constexpr const char* LightsMany = "leuchten";
 inline constexpr const char* ListComma = ", ";
 inline constexpr const char* ListAnd = " und ";
 
+// The German half of the one line on stderr when there is no usable display (app/).
+inline constexpr const char* NoDisplayFound = "keine grafische Anzeige gefunden";
+inline constexpr const char* DisplayUnreachable = "grafische Anzeige nicht erreichbar";
+inline constexpr const char* DisplayNotSet = "DISPLAY/WAYLAND_DISPLAY ist nicht gesetzt";
+
 }  // namespace words
