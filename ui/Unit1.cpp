@@ -7,12 +7,9 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTextDocument>
-#include <QTimer>
 
 #include <initializer_list>
 #include <new>
@@ -34,7 +31,7 @@
 #include "toolkit/message_box.h"
 #include "toolkit/text_view.h"
 #include "toolkit/toolkit_words.h"
-#include "toolkit/window_position.h"
+#include "toolkit/window_fit.h"
 #include "ui/words.h"
 
 std::string CleanText;
@@ -142,9 +139,12 @@ void InstallWords()
                         .listAnd = words::ListAnd});
 }
 
-// How long the window waits for a window manager's frame: 30 ticks of 100 ms.
-constexpr int FrameWaitTickMs = 100;
-constexpr int FrameWaitTicks = 30;
+// What a client area must hold to show Panel1 whole: Panel1 at its designed place, with
+// the margin left and above it.
+QSize PanelExtent(const QWidget& panel1)
+{
+    return {panel1.x() + panel1.width(), panel1.y() + panel1.height()};
+}
 
 // Scrolls the box so that the control, when it is inside the box, is shown with a margin.
 void ScrollIntoView(QScrollArea& box, QWidget* control)
@@ -193,10 +193,9 @@ TForm1::~TForm1()
 
 void TForm1::ApplyDesignLook()
 {
-    // The designed geometry is the frame's; with no frame known yet, the client area takes
-    // it, where the platform lets programs place their windows (not on Wayland). Once a
-    // window manager has framed the window, the fitting below takes the frame off.
-    led::PlaceWindowWhereHonoured(this, DesignedFrameGeometry);
+    // The designed geometry is the frame's, on the screen's free area; the client area must
+    // hold Panel1 with its margin.
+    new led::WindowFit(this, DesignedFrameGeometry, PanelExtent(*Panel1));
 
     StyleMemo(Memo1, led::clBlack);
     StyleMemo(Memo2, led::clNavy);
@@ -262,7 +261,7 @@ void TForm1::PutContentInScrollBox()
     // in force and is not told of new ones twice.
     auto* content = new QWidget(scrollBox_->viewport());
     content->setObjectName(QStringLiteral("ScrollContent1"));
-    content->setMinimumSize(MinimumClientSize);
+    content->setMinimumSize(PanelExtent(*Panel1));
     Panel1->setParent(content);
     scrollBox_->setWidgetResizable(true);
     scrollBox_->setWidget(content);
@@ -273,88 +272,12 @@ void TForm1::PutContentInScrollBox()
             [box = scrollBox_](QWidget*, QWidget* now) { ScrollIntoView(*box, now); });
 }
 
-QRect TForm1::FrameOnScreen() const
-{
-    // The screen the window opens on; its free area, less panels and docks.
-    const QScreen* where = screen();
-    return led::FitFrameToArea(DesignedFrameGeometry, where ? where->availableGeometry() : QRect());
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (frameFit_ != FrameFit::NotShown) return;
-    frameFit_ = FrameFit::Waiting;
-    // On a screen too small for the designed place, the window goes onto the screen before it
-    // is mapped; the frame, not known yet, is taken off once it is.
-    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) led::PlaceWindowWhereHonoured(this, outer);
-    // A window manager frames the window some time after it is shown: it reparents it and
-    // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, the frame window
-    // it was put into gives the frame away. Either moves the client area, so the fitting
-    // waits for the moves and resizes that follow; the frame may also be known at once.
-    QTimer::singleShot(0, this, &TForm1::FitFrame);
-    // The frame can also become known with no move or resize after it (the window manager
-    // publishes it last), and a window manager busy with mapping the window may take the
-    // geometry asked for otherwise, so each tick of the wait looks again. Without a window
-    // manager there is no frame to wait for: the client area is the outer size. A late frame
-    // must not make the window jump once the user works with it. The wait is 3 s of a
-    // running event loop, counted in ticks: a start-up that holds the loop up (the
-    // accessibility bus being started, a loaded machine) does not use it up unseen.
-    auto* wait = new QTimer(this);
-    wait->setObjectName(QStringLiteral("FrameWait"));
-    wait->setInterval(FrameWaitTickMs);
-    connect(wait, &QTimer::timeout, this, &TForm1::FrameWaitTick);
-    wait->start();
-}
-
-void TForm1::FrameWaitTick()
-{
-    auto* wait = findChild<QTimer*>(QStringLiteral("FrameWait"), Qt::FindDirectChildrenOnly);
-    FitFrame();
-    // The frame is measured anew each tick: a window manager may still change it, or may
-    // have taken another geometry than the one asked for while it mapped the window.
-    if (frameFit_ == FrameFit::Placed) {
-        if (const auto frame = led::FrameMargins(*this); frame && geometry().marginsAdded(*frame) != frameTarget_)
-            PlaceFrame(*frame);
-    }
-    if (wait != nullptr && ++frameWaitTicks_ < FrameWaitTicks) return;
-    frameFit_ = FrameFit::Done;
-    if (wait != nullptr) wait->deleteLater();
-}
-
-void TForm1::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    FitFrame();
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     scrollBox_->setGeometry(rect());
     // The control with the focus stays in view as the window's size changes.
     ScrollIntoView(*scrollBox_, focusWidget());
-    FitFrame();
-}
-
-void TForm1::FitFrame()
-{
-    if (frameFit_ != FrameFit::Waiting) return;
-    // The designed size is the outer size: shrink the client area by the frame so that the
-    // outer size matches, never below what Panel1 needs, and put the frame where designed.
-    // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
-    const auto frame = led::FrameMargins(*this);
-    if (!frame || frame->isNull()) return;
-    frameFit_ = FrameFit::Placed;
-    frameTarget_ = FrameOnScreen();
-    PlaceFrame(*frame);
-}
-
-void TForm1::PlaceFrame(const QMargins& frame)
-{
-    QRect client = frameTarget_.marginsRemoved(frame);
-    if (frameTarget_ == DesignedFrameGeometry) client.setSize(client.size().expandedTo(MinimumClientSize));
-    led::PlaceWindowWhereHonoured(this, client);
 }
 
 void TForm1::ConnectHandlers()

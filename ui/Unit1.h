@@ -24,8 +24,6 @@
 // allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
 // box that scrolls only where the window is smaller than designed (a small screen).
 
-#include <QMargins>
-#include <QRect>
 #include <QRgb>
 #include <QWidget>
 #include <cstdint>
@@ -39,6 +37,7 @@
 #include "panel/running_light.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
+#include "ui/designed_frame.h"
 #include "ui_Unit1.h"
 
 class QScrollArea;
@@ -87,20 +86,14 @@ public:
     void RunningLightStep(quint64 step);
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyDesignLook();
     void NameControlsForScreenReaders();
     void ConnectHandlers();
-    void FitFrame();
-    void PlaceFrame(const QMargins& frame);
-    void FrameWaitTick();
     void PutContentInScrollBox();
-    QRect FrameOnScreen() const;
 
     void StartRunningLight();
     void StopRunningLight();
@@ -109,17 +102,6 @@ private:
 
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampGridDescription lampDescription_;
-    // The outer size is fitted once, as soon as a window manager has framed the window, and
-    // put right again while the wait lasts where the window manager took it otherwise.
-    enum class FrameFit { NotShown, Waiting, Placed, Done };
-    FrameFit frameFit_ = FrameFit::NotShown;
-    QRect frameTarget_;  // the outer geometry asked for once the frame was known
-    int frameWaitTicks_ = 0;
     // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
     QScrollArea* scrollBox_ = nullptr;
 };
-
-// The window's outer geometry as designed: left, top, width and height of the frame.
-inline constexpr QRect DesignedFrameGeometry{209, 194, 1441, 532};
-// The client area must hold Panel1 at 8, 8 with 1409 x 481 and its margin.
-inline constexpr QSize MinimumClientSize{1417, 489};
