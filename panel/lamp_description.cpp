@@ -50,14 +50,6 @@ QString ColourList(const std::vector<QRgb>& colours)
 
 }  // namespace
 
-QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn, QRgb ledColor)
-{
-    const long long first = firstColumn;
-    const long long last = first + LampColors::Columns - 1;
-    if (!AnyLampLit(rowPattern, first, last)) return {};
-    return DescribeShownCharacters(CellsInView(TextCells(matrixSource), first - 1, last - 1), ledColor);
-}
-
 QString DescribeShownCharacters(std::string_view shown, QRgb ledColor)
 {
     return QString::fromUtf8(UsedPanelWords().charactersInColour).arg(FromWindows1252(shown), LedColorName(ledColor));

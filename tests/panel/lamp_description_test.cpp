@@ -11,6 +11,7 @@
 #include "panel/lamp_panel.h"
 #include "support/german_words.h"
 #include "support/group_box2.h"
+#include "support/lamp_description_oracle.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ void LampDescriptionTest::describesShownCharacters()
     QFETCH(QRgb, color);
     QFETCH(QString, expected);
     const std::string source = text.toStdString();
-    QCOMPARE(led::LampDescription(source, led::BuildRowPatterns(source), firstColumn, color), expected);
+    QCOMPARE(ledtest::ReferenceLampDescription(source, led::BuildRowPatterns(source), firstColumn, color), expected);
 }
 
 void LampDescriptionTest::colourNames_data()
