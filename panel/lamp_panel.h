@@ -15,11 +15,11 @@ namespace led {
 // Creates the lamp grid as a shown child of groupBox2 at (LampGridWidget::Left,
 // LampGridWidget::Top), every lamp off, named for screen readers after groupBox2's title
 // where it is a QGroupBox; groupBox2 owns the returned widget.
-// Expects a groupBox2 (checked with Q_ASSERT).
+// Requires: groupBox2 is not null (checked with Q_ASSERT).
 LampGridWidget* CreateLampGrid(QWidget* groupBox2);
 
-// Sets the fill colour of lamp (row 1..7, column 1..102); only that lamp repaints.
-// Expects row in 1..7 and column in 1..102 (checked with Q_ASSERT).
+// Sets the fill colour of lamp (row, column); only that lamp repaints.
+// Requires: row in 1..7 and column in 1..102 (checked with Q_ASSERT).
 void SetLampColor(LampGridWidget& grid, int row, int column, QRgb color);
 
 // Turns every lamp off (silver).

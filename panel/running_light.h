@@ -32,8 +32,8 @@ public:
 
     // The pattern the running light shows, or nullptr once forgotten or before a transfer.
     const RowPatterns* pattern() const { return pattern_; }
-    // Expects a pattern that lives until it is forgotten or replaced, and nullptr only while
-    // stopped (checked with Q_ASSERT).
+    // Sets the pattern to show, kept by reference until it is forgotten or replaced.
+    // Requires: a pattern, or nullptr only while stopped (checked with Q_ASSERT).
     void setPattern(const RowPatterns* pattern)
     {
         Q_ASSERT(pattern != nullptr || !running_);

@@ -416,6 +416,10 @@ void TextView::relayout()
             breakParagraphWithQt(begin, end, available);
     }
     paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
+    // Every paragraph has a line, and the lines start in order: lineAt() and lineText() rely
+    // on it.
+    Q_ASSERT(paragraphFirstLine_.size() == paragraphStart_.size() + 1);
+    Q_ASSERT(lineStart_.size() >= paragraphStart_.size() && std::is_sorted(lineStart_.begin(), lineStart_.end()));
 }
 
 void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t width)

@@ -59,6 +59,7 @@ std::optional<QMargins> FrameWindowMargins(xcb_connection_t* connection, xcb_win
 
 void PlaceWindowWhereHonoured(QWidget* window, const QRect& client)
 {
+    Q_ASSERT(window != nullptr && window->isWindow());
     if (PlatformHonoursWindowPosition(QGuiApplication::platformName()))
         window->setGeometry(client);
     else

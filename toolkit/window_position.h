@@ -22,6 +22,7 @@ bool PlatformHonoursWindowPosition(QStringView platformName);
 // will not do. Only the client area is ever placed: Qt then makes the window with static
 // gravity, so a window manager puts the inside exactly there and nothing depends on a
 // figure for the frame that Qt may not know yet.
+// Requires: window is a top-level widget (checked with Q_ASSERT).
 void PlaceWindowWhereHonoured(QWidget* window, const QRect& client);
 
 // The frame around a client window from the frame window it was put into: the client's
