@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include <QTextDocument>
 
-#include <initializer_list>
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -171,6 +171,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     QApplication::setFont(windowFont);
     setFont(windowFont);
     setupUi(this);
+    // The form description's initial states are the road's start.
+    for (const road::Switch& s : road::AtStart) Q_ASSERT(RoadButton(s.control)->isEnabled() == s.enabled);
     PutContentInScrollBox();
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -293,8 +295,36 @@ void TForm1::ConnectHandlers()
     connect(UpDown1, &led::UpDown::clicked, this, &TForm1::UpDown1Click);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
     connect(RunningLight1, &led::RunningLight::stepDue, this, &TForm1::RunningLightStep);
-    defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(
-        this, QList<QAbstractButton*>{BitBtn1, BitBtn2, BitBtn4}, QList<QWidget*>{Memo1});
+    QList<QAbstractButton*> byEnter;
+    for (const road::Step* step : road::Steps)
+        if (step->byEnter) byEnter.append(RoadButton(step->button));
+    defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(this, byEnter, QList<QWidget*>{Memo1});
+}
+
+QAbstractButton* TForm1::RoadButton(road::Control control) const
+{
+    switch (control) {
+    case road::Control::BitBtn1: return BitBtn1;
+    case road::Control::BitBtn2: return BitBtn2;
+    case road::Control::BitBtn4: return BitBtn4;
+    case road::Control::BitBtn5: return BitBtn5;
+    case road::Control::BitBtn6: return BitBtn6;
+    case road::Control::Button1: return Button1;
+    case road::Control::None: break;
+    }
+    return nullptr;
+}
+
+void TForm1::TakeStep(const road::Step& step)
+{
+    const bool hadFocus = RoadButton(step.button)->hasFocus();
+    for (const road::Switch& s : step.switches) RoadButton(s.control)->setEnabled(s.enabled);
+    if (QAbstractButton* next = RoadButton(step.focusTo); next != nullptr && hadFocus && next->isEnabled())
+        next->setFocus(Qt::OtherFocusReason);
+    // At most one of the default buttons is open, so Enter has one step to take.
+    Q_ASSERT(std::count_if(road::Steps.begin(), road::Steps.end(), [this](const road::Step* s) {
+                 return s->byEnter && RoadButton(s->button)->isEnabled();
+             }) <= 1);
 }
 
 void TForm1::FormCreate()
@@ -307,27 +337,6 @@ void TForm1::FormCreate()
 
 namespace {
 
-// Disabling the focused button would let Qt pass the focus on along the tab chain, which
-// can land on "Schließen". Keep the keyboard on the road instead: the step that opens next.
-class FocusFollows {
-public:
-    FocusFollows(QWidget* from, QWidget* to) : to_(to), had_(from->hasFocus()) {}
-    ~FocusFollows()
-    {
-        if (had_ && to_->isEnabled()) to_->setFocus(Qt::OtherFocusReason);
-    }
-    FocusFollows(const FocusFollows&) = delete;
-    FocusFollows& operator=(const FocusFollows&) = delete;
-
-private:
-    QWidget* to_;
-    bool had_;
-};
-
-}  // namespace
-
-namespace {
-
 // What the steps need of memory for each character of their text, beyond what is already
 // held; measured (the address space a step adds) with room to spare. Cleaning reads Memo1,
 // cleans and fills Memo2 (about 4 bytes a character, 8 allocated); generating copies the
@@ -335,12 +344,16 @@ namespace {
 constexpr std::uint64_t CleanBytesPerCharacter = 16;
 constexpr std::uint64_t GenerateBytesPerCharacter = 64;
 
-// The enabled state of buttons, to be put back when a step cannot be done after all.
+// The enabled state of the buttons a step switches, to be put back when the step cannot be
+// done after all.
 class ButtonStates {
 public:
-    explicit ButtonStates(std::initializer_list<QAbstractButton*> buttons)
+    ButtonStates(const TForm1& form, const road::Step& step)
     {
-        for (QAbstractButton* button : buttons) states_.push_back({button, button->isEnabled()});
+        for (const road::Switch& s : step.switches) {
+            QAbstractButton* button = form.RoadButton(s.control);
+            states_.push_back({button, button->isEnabled()});
+        }
     }
     void restore() const
     {
@@ -362,7 +375,7 @@ void TForm1::BitBtn1Click()
         led::ShowOutOfMemoryBox(this);
         return;
     }
-    const ButtonStates before{BitBtn1, BitBtn2, BitBtn6};
+    const ButtonStates before(*this, road::Clean);
     const bool memo2WasEmpty = Memo2->text().empty();
     try {
         CleanMemo1();
@@ -378,12 +391,7 @@ void TForm1::CleanMemo1()
 {
     // A long text takes a while to read, clean and show: the cursor says so meanwhile.
     const led::BusyCursor busy(Memo1->document()->characterCount());
-    {
-        FocusFollows focus(BitBtn1, BitBtn2);
-        BitBtn1->setEnabled(false);
-        BitBtn2->setEnabled(true);
-        BitBtn6->setEnabled(true);
-    }
+    TakeStep(road::Clean);
     // Read once: nothing can change Memo1 between the check and the cleaning, and a
     // megabyte text costs a noticeable part of the click to read.
     std::string cleaned;
@@ -407,14 +415,10 @@ void TForm1::BitBtn2Click()
         led::ShowOutOfMemoryBox(this);
         return;
     }
-    const ButtonStates before{BitBtn2, BitBtn4};
+    const ButtonStates before(*this, road::Generate);
     try {
         const led::BusyCursor busy(qsizetype(text.size()));
-        {
-            FocusFollows focus(BitBtn2, BitBtn4);
-            BitBtn2->setEnabled(false);
-            BitBtn4->setEnabled(true);
-        }
+        TakeStep(road::Generate);
         // Built aside and swapped in: a failure leaves the text and the patterns as they were.
         std::string source;
         led::RowPatterns rows;
@@ -429,14 +433,9 @@ void TForm1::BitBtn2Click()
 
 void TForm1::BitBtn4Click()
 {
-    const ButtonStates before{Button1, BitBtn4, BitBtn5};
+    const ButtonStates before(*this, road::Transfer);
     try {
-        {
-            FocusFollows focus(BitBtn4, BitBtn5);
-            Button1->setEnabled(false);
-            BitBtn4->setEnabled(false);
-            BitBtn5->setEnabled(true);
-        }
+        TakeStep(road::Transfer);
         led::TransferPattern(*LampGrid, RowPattern, LedColor);
         lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
         RunningLight1->setPattern(&RowPattern);
@@ -448,7 +447,7 @@ void TForm1::BitBtn4Click()
 
 void TForm1::BitBtn5Click()
 {
-    BitBtn5->setEnabled(false);
+    TakeStep(road::Start);
     StartRunningLight();
 }
 
@@ -456,14 +455,7 @@ void TForm1::BitBtn6Click()
 {
     Memo1->clear();
     Memo2->clear();
-    {
-        FocusFollows focus(BitBtn6, BitBtn1);
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-        BitBtn2->setEnabled(false);
-        BitBtn4->setEnabled(false);
-        BitBtn6->setEnabled(false);
-    }
+    TakeStep(road::Reset);
     RunningLight1->forgetPattern();
     led::ResetLamps(*LampGrid);
     lampDescription_.reset(*LampGrid, RunningLight1->now());

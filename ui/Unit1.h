@@ -19,9 +19,10 @@
 // transfer and at each step, the lit columns during the sweep, at most twice a second while
 // the lamps move. BitBtn6 stops the running light and forgets the pattern; closing the
 // window stops it. Each handler first switches the buttons that lead the user along clean,
-// generate, transfer, start; BitBtn6 leads back. A paste, a clean and a generate first make
-// sure the memory they need is there (toolkit/memory_check.h); where it is not, or an
-// allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
+// generate, transfer, start, as one table says (ui/road.h); BitBtn6 leads back. A paste, a
+// clean and a generate first make sure the memory they need is there
+// (toolkit/memory_check.h); where it is not, or an allocation fails all the same, a box says
+// so and nothing changes. Panel1 sits in a scroll
 // box that scrolls only where the window is smaller than designed (a small screen).
 
 #include <QRgb>
@@ -38,6 +39,7 @@
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
 #include "ui/designed_frame.h"
+#include "ui/road.h"
 #include "ui_Unit1.h"
 
 class QScrollArea;
@@ -85,6 +87,9 @@ public:
     // column `step` on, in LedColor as it is now, and its description.
     void RunningLightStep(quint64 step);
 
+    // The road's button the table (ui/road.h) names `control`; nullptr for None.
+    QAbstractButton* RoadButton(road::Control control) const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -95,6 +100,9 @@ private:
     void ConnectHandlers();
     void PutContentInScrollBox();
 
+    // Switches the road's buttons as `step` does, the keyboard following where it was on the
+    // step's button.
+    void TakeStep(const road::Step& step);
     void StartRunningLight();
     void StopRunningLight();
     // The clean itself, once the memory for it is known to be there.
