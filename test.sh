@@ -39,7 +39,7 @@ finish() {
 
 normal_suite() {
     configure_and_build "$here/build-test" -DLED_WERROR=$werror -DLED_BUILD_TESTS=ON \
-        -DLED_BUILD_BENCH=ON \
+        -DLED_BUILD_BENCH=ON -DLED_ASSERTIONS=ON \
     && ctest --test-dir "$here/build-test" --output-on-failure --parallel "$(nproc)"
 }
 

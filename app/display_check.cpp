@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/words.h"
+
 namespace led {
 namespace {
 
@@ -53,9 +55,8 @@ DisplayEnvironment CurrentDisplayEnvironment()
 std::string MissingDisplayMessage(const DisplayEnvironment& env)
 {
     if (IsSet(env.platform) || IsSet(env.display) || IsSet(env.waylandDisplay)) return {};
-    return std::string(Prefix) +
-           "keine grafische Anzeige gefunden (DISPLAY/WAYLAND_DISPLAY ist nicht gesetzt) / "
-           "no graphical display found (set DISPLAY or WAYLAND_DISPLAY)";
+    return std::string(Prefix) + words::NoDisplayFound + " (" + words::DisplayNotSet +
+           ") / no graphical display found (set DISPLAY or WAYLAND_DISPLAY)";
 }
 
 std::string UnusableDisplayMessage(const DisplayEnvironment& env)
@@ -65,8 +66,8 @@ std::string UnusableDisplayMessage(const DisplayEnvironment& env)
     if (IsSet(env.display)) tried += (tried.empty() ? "" : ", ") + std::string("DISPLAY=") + env.display;
     if (IsSet(env.waylandDisplay))
         tried += (tried.empty() ? "" : ", ") + std::string("WAYLAND_DISPLAY=") + env.waylandDisplay;
-    if (tried.empty()) tried = "DISPLAY/WAYLAND_DISPLAY ist nicht gesetzt";
-    return std::string(Prefix) + "grafische Anzeige nicht erreichbar (" + tried +
+    if (tried.empty()) tried = words::DisplayNotSet;
+    return std::string(Prefix) + words::DisplayUnreachable + " (" + tried +
            ") / cannot open the graphical display (set DISPLAY or WAYLAND_DISPLAY to a running one)";
 }
 

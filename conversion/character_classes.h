@@ -36,12 +36,6 @@ inline constexpr bool IsCleanTextCharacter(unsigned char c)
     return CleanTextCharacters[c];
 }
 
-// True when the byte passes the cleaning filter.
-inline constexpr bool IsAllowedChar(unsigned char c)
-{
-    return AllowedChars[c];
-}
-
 // Windows-1252 is Latin-1 except for 0x80..0x9F: there it has 27 printable characters (the
 // euro sign, quotes, dashes, ...) and leaves five bytes (0x81, 0x8D, 0x8F, 0x90, 0x9D)
 // undefined. Unicode of the bytes 0x80..0x9F, 0 for an undefined byte.

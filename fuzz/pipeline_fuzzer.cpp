@@ -104,7 +104,7 @@ std::string CheckCleaning(std::string_view raw)
     Check(clean.size() <= raw.size(), stage, "the text grew");
     for (const char ch : clean) {
         const auto c = static_cast<unsigned char>(ch);
-        Check(led::IsAllowedChar(c), stage, "byte outside AllowedChars");
+        Check(led::AllowedChars[c], stage, "byte outside AllowedChars");
         Check(c != '\r' && c != '\n', stage, "CR or LF left");
     }
     Check(clean == ReferenceClean(raw), stage, "differs from the byte-wise filter");

@@ -27,10 +27,12 @@ public:
         return row >= 1 && row <= Rows && column >= 1 && column <= Columns;
     }
 
-    // The colour of lamp (row, column); the address must lie inside the grid.
+    // The colour of lamp (row, column).
+    // Requires: contains(row, column) (checked with Q_ASSERT).
     constexpr QRgb at(int row, int column) const { return colors_[index(row, column)]; }
 
-    // Sets the colour of lamp (row, column); the address must lie inside the grid.
+    // Sets the colour of lamp (row, column).
+    // Requires: contains(row, column) (checked with Q_ASSERT).
     constexpr void set(int row, int column, QRgb color) { colors_[index(row, column)] = color; }
 
     bool operator==(const LampColors&) const = default;

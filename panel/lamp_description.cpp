@@ -8,6 +8,7 @@
 #include "conversion/text_cells.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/panel_words.h"
 #include "toolkit/cp1252.h"
 
 namespace led {
@@ -38,9 +39,10 @@ std::string CellsInView(std::string_view cells, long long first, long long last)
 // "Rot", "Rot und Grün", "Rot, Grün und Blau".
 QString ColourList(const std::vector<QRgb>& colours)
 {
+    const PanelWords& words = UsedPanelWords();
     QString list;
     for (std::size_t k = 0; k < colours.size(); ++k) {
-        if (k > 0) list += k + 1 == colours.size() ? QStringLiteral(" und ") : QStringLiteral(", ");
+        if (k > 0) list += QString::fromUtf8(k + 1 == colours.size() ? words.listAnd : words.listComma);
         list += LedColorName(colours[k]);
     }
     return list;
@@ -48,17 +50,9 @@ QString ColourList(const std::vector<QRgb>& colours)
 
 }  // namespace
 
-QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn, QRgb ledColor)
-{
-    const long long first = firstColumn;
-    const long long last = first + LampColors::Columns - 1;
-    if (!AnyLampLit(rowPattern, first, last)) return {};
-    return DescribeShownCharacters(CellsInView(TextCells(matrixSource), first - 1, last - 1), ledColor);
-}
-
 QString DescribeShownCharacters(std::string_view shown, QRgb ledColor)
 {
-    return QStringLiteral("\"%1\" in %2").arg(FromWindows1252(shown), LedColorName(ledColor));
+    return QString::fromUtf8(UsedPanelWords().charactersInColour).arg(FromWindows1252(shown), LedColorName(ledColor));
 }
 
 QString DescribeLitColumns(const LampColors& lamps)
@@ -78,12 +72,13 @@ QString DescribeLitColumns(const LampColors& lamps)
         if (columnLit) ++litColumns;
     }
     if (litLamps == 0) return {};
+    const PanelWords& words = UsedPanelWords();
     if (litLamps == LampColors::Count)
-        return QStringLiteral("Alle %1 Lampen leuchten in %2").arg(LampColors::Count).arg(ColourList(colours));
-    return QStringLiteral("%1 von %2 Spalten %3 in %4")
+        return QString::fromUtf8(words.allLampsLit).arg(LampColors::Count).arg(ColourList(colours));
+    return QString::fromUtf8(words.columnsLit)
         .arg(litColumns)
         .arg(LampColors::Columns)
-        .arg(litColumns == 1 ? QStringLiteral("leuchtet") : QStringLiteral("leuchten"), ColourList(colours));
+        .arg(QString::fromUtf8(litColumns == 1 ? words.lightsOne : words.lightsMany), ColourList(colours));
 }
 
 void LampGridDescription::transferred(LampGridWidget& grid, std::string_view matrixSource,

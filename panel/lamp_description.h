@@ -14,17 +14,9 @@ namespace led {
 
 class LampGridWidget;
 
-// What the lamp grid shows, in words for a screen reader: the characters whose cells are in
-// view, in double quotes, and the name of the colour they are lit in, as in
-// "\"Hallo Welt\" in Rot". matrixSource is the text rowPattern was rendered from (its cells as
-// TextCells gives them); firstColumn is the pattern column shown in lamp column 1 (1-based;
-// below 1 or past the pattern's end is dark), so the grid shows pattern columns firstColumn
-// to firstColumn + 101. A character counts when at least one of its five dot columns is in
-// view. Returns an empty text when no lamp in view is lit.
-QString LampDescription(std::string_view matrixSource, const RowPatterns& rowPattern, int firstColumn, QRgb ledColor);
-
-// The description of lamps showing the Windows-1252 characters `shown` lit in ledColor, as in
-// "\"Hallo Welt\" in Rot".
+// What the lamp grid shows, in words for a screen reader: the Windows-1252 characters `shown`
+// (those whose cells are in view, a character counting when one of its five dot columns is)
+// in double quotes, lit in ledColor, as in "\"Hallo Welt\" in Rot".
 QString DescribeShownCharacters(std::string_view shown, QRgb ledColor);
 
 // The description of lamps lit column by column, as the test sweep lights them: how many of

@@ -5,11 +5,13 @@
 #include <cstddef>
 
 #include <QColor>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
 
 #include "panel/colors.h"
+#include "panel/panel_words.h"
 
 namespace led {
 
@@ -18,7 +20,7 @@ LampGridWidget* CreateLampGrid(QWidget* groupBox2)
     Q_ASSERT(groupBox2 != nullptr);
     auto* grid = new LampGridWidget(groupBox2);
     grid->setGeometry(QRect(QPoint(LampGridWidget::Left, LampGridWidget::Top), grid->sizeHint()));
-    grid->setAccessibleName(QStringLiteral("Lauflicht"));
+    if (const auto* box = qobject_cast<QGroupBox*>(groupBox2)) grid->setAccessibleName(box->title());
     grid->show();
     return grid;
 }
@@ -59,14 +61,19 @@ namespace {
 // The spinner's colours, by position 1 to 4, with the names Edit2 shows.
 struct ColorChoice {
     QRgb color;
-    const char16_t* name;
+    const char* PanelWords::*name;
 };
 constexpr std::array<ColorChoice, 4> ColorChoices{{
-    {clRed, u"Rot"},
-    {clLime, u"Grün"},
-    {clBlue, u"Blau"},
-    {clYellow, u"Gelb"},
+    {clRed, &PanelWords::red},
+    {clLime, &PanelWords::green},
+    {clBlue, &PanelWords::blue},
+    {clYellow, &PanelWords::yellow},
 }};
+
+QString NameOf(const ColorChoice& choice)
+{
+    return QString::fromUtf8(UsedPanelWords().*choice.name);
+}
 
 }  // namespace
 
@@ -75,14 +82,14 @@ bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2)
     if (position < 1 || position > static_cast<int>(ColorChoices.size())) return false;
     const ColorChoice& choice = ColorChoices[static_cast<std::size_t>(position - 1)];
     ledColor = choice.color;
-    edit2.setText(QString::fromUtf16(choice.name));
+    edit2.setText(NameOf(choice));
     return true;
 }
 
 QString LedColorName(QRgb color)
 {
     for (const ColorChoice& choice : ColorChoices)
-        if (choice.color == (color | 0xFF000000u)) return QString::fromUtf16(choice.name);
+        if (choice.color == (color | 0xFF000000u)) return NameOf(choice);
     return QColor(color).name();
 }
 

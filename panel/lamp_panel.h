@@ -13,13 +13,13 @@ class QWidget;
 namespace led {
 
 // Creates the lamp grid as a shown child of groupBox2 at (LampGridWidget::Left,
-// LampGridWidget::Top), every lamp off, named "Lauflicht" for screen readers; groupBox2 owns
-// the returned widget.
-// Expects a groupBox2 (checked with Q_ASSERT).
+// LampGridWidget::Top), every lamp off, named for screen readers after groupBox2's title
+// where it is a QGroupBox; groupBox2 owns the returned widget.
+// Requires: groupBox2 is not null (checked with Q_ASSERT).
 LampGridWidget* CreateLampGrid(QWidget* groupBox2);
 
-// Sets the fill colour of lamp (row 1..7, column 1..102); only that lamp repaints.
-// Expects row in 1..7 and column in 1..102 (checked with Q_ASSERT).
+// Sets the fill colour of lamp (row, column); only that lamp repaints.
+// Requires: row in 1..7 and column in 1..102 (checked with Q_ASSERT).
 void SetLampColor(LampGridWidget& grid, int row, int column, QRgb color);
 
 // Turns every lamp off (silver).
@@ -35,12 +35,12 @@ LampColors PatternLampColors(const RowPatterns& rowPattern, QRgb ledColor);
 void TransferPattern(LampGridWidget& grid, const RowPatterns& rowPattern, QRgb ledColor);
 
 // The spinner's choice of LED colour: positions 1 to 4 set ledColor to red, lime, blue or
-// yellow and then edit2's text to the colour's name, and return true. Any other position
+// yellow and then edit2's text to the colour's name (UsedPanelWords()), and return true. Any other position
 // changes nothing and returns false. Lamps already lit keep their colour.
 bool SelectLedColor(int position, QRgb& ledColor, QLineEdit& edit2);
 
-// The name the spinner gives an LED colour ("Rot", "Grün", "Blau", "Gelb"); for any other
-// colour its #rrggbb form.
+// The name the spinner gives an LED colour (UsedPanelWords()); for any other colour its
+// #rrggbb form.
 QString LedColorName(QRgb color);
 
 }  // namespace led

@@ -19,5 +19,7 @@ start_program_under_xvfb 1680x760
 # The focus starts on "Eingabetext bereinigen"; Enter walks the road from there.
 for _ in 1 2 3; do xdotool key --window "$window" Return; sleep 0.3; done
 sleep 0.3
-import -window root -crop 1441x532+209+194 +repage "$out"
+source "$here/scripts/form_geometry.sh"
+read -r x y w h < <(form_geometry Form1)
+import -window root -crop "${w}x${h}+${x}+${y}" +repage "$out"
 echo "screenshot: $out"

@@ -11,6 +11,7 @@ set -uo pipefail
 [ -n "${LED_X11_TRACE:-}" ] && { PS4='+ $(date +%s.%N | cut -c7-14) '; set -x; }
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/display_lib.sh"
+source "$here/scripts/form_geometry.sh"
 build="${1:-$here/build-test}"
 sanitized="${2:-}"
 program="$build/app/led-matrix"
@@ -65,7 +66,10 @@ wait_for_window() {
     [ "$wm" = none ] || wait_for 10 outer_is "${expected_outer:-$designed_outer}" || true
 }
 outer_is() { [ "$(outer_geometry "$win")" = "$1" ]; }
-designed_outer="209 194 1441 532"
+designed_outer="$(form_geometry Form1)"
+# The client area must hold Panel1 at its place, with the margin left and above it.
+read -r panel_x panel_y panel_w panel_h < <(form_geometry Panel1)
+panel_extent_w=$((panel_x + panel_w)) panel_extent_h=$((panel_y + panel_h))
 
 app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 
@@ -246,7 +250,7 @@ terminate_with_box() {
     expect_exit 0
 }
 
-# The outer size and place are as designed: 1441 x 532 at 209, 194 (the client area itself
+# The outer size and place are as designed (Form1 in Unit1.ui; the client area itself
 # without a window manager).
 designed_outer_geometry() {
     start_app || return
@@ -257,7 +261,7 @@ designed_outer_geometry() {
     log "outer $(outer_geometry "$win"), client $(client_geometry "$win"), extents: $(xprop -id "$win" _NET_FRAME_EXTENTS | sed 's/.*= //')"
     # The client area still holds Panel1 with its margin.
     local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
-    [ "$cw" -ge 1417 ] && [ "$ch" -ge 489 ] || fail "client area $cw x $ch too small for Panel1"
+    [ "$cw" -ge "$panel_extent_w" ] && [ "$ch" -ge "$panel_extent_h" ] || fail "client area $cw x $ch too small for Panel1"
     focus_window
     xdotool key alt+c
     expect_exit 0
@@ -302,7 +306,8 @@ sanitized_run() {
 
 # The outer geometry the window must take on a screen of W x H: "x y width height".
 fitted_outer() {
-    local sw="$1" sh="$2" x=209 y=194 w=1441 h=532
+    local sw="$1" sh="$2" x y w h
+    read -r x y w h <<<"$designed_outer"
     [ "$w" -le "$sw" ] || w="$sw"
     [ "$h" -le "$sh" ] || h="$sh"
     [ $((x + w)) -le "$sw" ] || x=$((sw - w))

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "toolkit/toolkit_words.h"
+
 namespace led {
 namespace {
 
@@ -161,8 +163,8 @@ BitBtn::BitBtn(QWidget* parent) : QPushButton(parent)
 QString BitBtn::KindCaption(BitBtnKind kind)
 {
     switch (kind) {
-    case BitBtnKind::Close: return QStringLiteral("S&chließen");
-    case BitBtnKind::Retry: return QStringLiteral("&Wiederholen");
+    case BitBtnKind::Close: return QString::fromUtf8(UsedToolkitWords().closeCaption);
+    case BitBtnKind::Retry: return QString::fromUtf8(UsedToolkitWords().retryCaption);
     case BitBtnKind::Custom:
     case BitBtnKind::OK:
     case BitBtnKind::All: break;

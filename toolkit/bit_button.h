@@ -28,7 +28,8 @@ public:
     void setKind(Kind kind) { setKind(static_cast<BitBtnKind>(kind)); }  // as a .ui file calls it
     BitBtnKind kind() const { return kind_; }
 
-    // The caption a kind gives a button without one ("" for Custom, OK and All).
+    // The caption a kind gives a button without one: for Close and Retry the caption of
+    // UsedToolkitWords(), "" for Custom, OK and All.
     static QString KindCaption(BitBtnKind kind);
 
     // Size of a glyph in logical pixels.

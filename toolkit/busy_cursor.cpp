@@ -81,14 +81,9 @@ public:
             QGuiApplication::restoreOverrideCursor();
         }
     }
-    bool shown() const
-    {
-        const std::lock_guard lock(mutex_);
-        return shown_;
-    }
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable ended_;
     bool over_ = false;
     bool shown_ = false;
@@ -106,10 +101,5 @@ BusyWait::BusyWait()
 }
 
 BusyWait::~BusyWait() = default;
-
-bool BusyWait::shown() const
-{
-    return watch_ != nullptr && watch_->shown();
-}
 
 }  // namespace led

@@ -42,9 +42,6 @@ public:
 
     static constexpr int WaitThresholdMs = 100;
 
-    // True once the busy cursor has been shown during this wait.
-    bool shown() const;
-
 private:
     class Watch;
     std::unique_ptr<Watch> watch_;

@@ -11,11 +11,9 @@
 #include <string>
 
 #include "toolkit/message_box.h"
+#include "toolkit/toolkit_words.h"
 
 namespace led {
-
-const char* const OutOfMemoryTitle = "Achtung";
-const char* const OutOfMemoryText = "Der Text ist zu groß für den verfügbaren Arbeitsspeicher!";
 
 namespace {
 
@@ -90,7 +88,8 @@ void SetAvailableMemoryForTesting(std::optional<std::uint64_t> bytes)
 
 void ShowOutOfMemoryBox(QWidget* owner)
 {
-    ShowMessageBox(owner, QString::fromUtf8(OutOfMemoryTitle), QString::fromUtf8(OutOfMemoryText));
+    const ToolkitWords& words = UsedToolkitWords();
+    ShowMessageBox(owner, QString::fromUtf8(words.outOfMemoryTitle), QString::fromUtf8(words.outOfMemoryText));
 }
 
 }  // namespace led

@@ -26,10 +26,7 @@ bool MemoryAvailableFor(std::uint64_t bytes);
 void SetAvailableMemoryForTesting(std::optional<std::uint64_t> bytes);
 
 // Tells the user that a step needs more memory than there is, in the program's message
-// box over the owner's window.
+// box over the owner's window, with the title and text of UsedToolkitWords().
 void ShowOutOfMemoryBox(QWidget* owner);
-
-extern const char* const OutOfMemoryTitle;
-extern const char* const OutOfMemoryText;
 
 }  // namespace led

@@ -16,6 +16,7 @@
 #include <limits>
 
 #include "conversion/character_classes.h"
+#include "conversion/line_breaking.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/read_only_accessible_text.h"
 #include "toolkit/text_layout_limits.h"
@@ -26,15 +27,8 @@ namespace {
 // The margin a Memo's document keeps around its text, in pixels.
 constexpr int Margin = 4;
 
-// Qt's text layout cuts a paragraph into items of at most this many characters; a run of
-// spaces is measured against the line width at each item's end.
-constexpr std::size_t ItemLength = 4096;
-
 // The widest line Qt's text layout accepts, in pixels (its fixed-point maximum).
 constexpr qreal MaxLineWidth = qreal(INT_MAX / 256);
-
-constexpr unsigned char Space = 0x20;
-constexpr unsigned char Euro = 0x80;
 
 // The characters whose line breaks the linear pass knows, those of a cleaned text: between two
 // of them a line may break only after a space or between two euro signs.
@@ -89,69 +83,6 @@ const unsigned char* Classes()
 {
     static const ByteClasses table;
     return table.of;
-}
-
-struct LineBreak {
-    std::size_t length = 0;    // characters on the line, spaces within it included
-    std::size_t trailing = 0;  // spaces after them that hang past the edge
-    std::int64_t width = 0;    // width of the characters on the line, 1/64 pixel
-};
-
-// One line of a paragraph [begin, end) from `from`, filled the way Qt's text layout fills a
-// line: words (runs up to a space or a break opportunity) are added while the line, the
-// spaces before the word and the word fit; the spaces after the last word hang; a run of
-// spaces wider than the whole line ends it. When wrapping at word boundaries and the line's
-// first word alone is too wide, the line is filled again character by character.
-LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from, std::int64_t width,
-                    bool anywhere, const std::int32_t* advance)
-{
-    struct Run {
-        std::int64_t width = 0;
-        std::size_t length = 0;
-    };
-    auto fill = [&](bool breakAnywhere) {
-        Run line, word, spaces;
-        // Adds the pending spaces and word to the line unless the line holds something and
-        // they do not fit; true when the line is full.
-        auto full = [&] {
-            if (line.length != 0 && line.width + word.width + spaces.width > width) return true;
-            line.width += word.width + spaces.width;
-            line.length += word.length + spaces.length;
-            word = {};
-            spaces = {};
-            return false;
-        };
-        std::size_t pos = from;
-        while (pos < end) {
-            const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / ItemLength + 1) * ItemLength);
-            if (s[pos] == Space) {
-                while (pos < itemEnd && s[pos] == Space) {
-                    spaces.width += advance[Space];
-                    ++spaces.length;
-                    ++pos;
-                }
-                if (spaces.width > width) return LineBreak{line.length, spaces.length, line.width};
-            } else {
-                bool atBreak = false;
-                do {
-                    word.width += advance[s[pos]];
-                    ++word.length;
-                    ++pos;
-                    if (pos >= end || s[pos] == Space || (s[pos] == Euro && s[pos - 1] == Euro)) {
-                        atBreak = true;
-                        break;
-                    }
-                    if (breakAnywhere) break;
-                } while (pos < itemEnd);
-                if ((atBreak || breakAnywhere) && full()) return LineBreak{line.length, spaces.length, line.width};
-            }
-        }
-        full();
-        return LineBreak{line.length, spaces.length, line.width};
-    };
-    LineBreak result = fill(anywhere);
-    if (!anywhere && result.width > width) result = fill(true);
-    return result;
 }
 
 // The bytes as a screen reader's text, one character for each byte: a line break stays CR LF.
@@ -524,19 +455,16 @@ void TextView::relayout()
             breakParagraphWithQt(begin, end, available);
     }
     paragraphFirstLine_.push_back(static_cast<int>(lineStart_.size()));
+    // Every paragraph has a line, and the lines start in order: lineAt() and lineText() rely
+    // on it.
+    Q_ASSERT(paragraphFirstLine_.size() == paragraphStart_.size() + 1);
+    Q_ASSERT(lineStart_.size() >= paragraphStart_.size() && std::is_sorted(lineStart_.begin(), lineStart_.end()));
 }
 
 void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t width)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data());
-    lineStart_.push_back(begin);
-    std::size_t from = begin;
-    while (true) {
-        const LineBreak line = BreakLine(s, begin, end, from, width, wrapAnywhere_, advances().advance);
-        from += std::max<std::size_t>(1, line.length + line.trailing);
-        if (from >= end) break;
-        lineStart_.push_back(from);
-    }
+    BreakParagraph(s, begin, end, width, wrapAnywhere_, advances().advance, lineStart_);
 }
 
 void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal width)

@@ -152,6 +152,7 @@ QRect UpDown::buttonRect(Button button) const
 
 void UpDown::step(Button button)
 {
+    Q_ASSERT(minimum_ <= position_ && position_ <= maximum_);
     const qint64 wanted = qint64(position_) + (button == Button::Up ? increment_ : -qint64(increment_));
     const int next = int(qBound(qint64(minimum_), wanted, qint64(maximum_)));
     if (next == position_) return;

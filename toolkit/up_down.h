@@ -35,8 +35,13 @@ public:
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
 
-    // The step of one click, 1 by default.
-    void setIncrement(int increment) { increment_ = increment; }
+    // Sets the step of one click, 1 by default.
+    // Requires: increment >= 1 (checked with Q_ASSERT).
+    void setIncrement(int increment)
+    {
+        Q_ASSERT(increment >= 1);
+        increment_ = increment;
+    }
     int increment() const { return increment_; }
 
     // What a screen reader reads as the spinner's value, such as the name of what the

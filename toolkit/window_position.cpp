@@ -27,9 +27,8 @@ std::optional<QMargins> PublishedExtents(xcb_connection_t* connection, xcb_windo
     const XcbPtr<xcb_get_property_reply_t> property(xcb_get_property_reply(
         connection, xcb_get_property(connection, 0, window, extents, XCB_ATOM_CARDINAL, 0, 4), nullptr));
     if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) != 16) return std::nullopt;
-    // Left, right, top, bottom.
     const auto* value = static_cast<const std::uint32_t*>(xcb_get_property_value(property.get()));
-    return QMargins(int(value[0]), int(value[2]), int(value[1]), int(value[3]));
+    return MarginsFromFrameExtents({value[0], value[1], value[2], value[3]});
 }
 
 std::optional<QMargins> FrameWindowMargins(xcb_connection_t* connection, xcb_window_t window)
@@ -57,8 +56,15 @@ std::optional<QMargins> FrameWindowMargins(xcb_connection_t* connection, xcb_win
 
 }  // namespace
 
+QMargins MarginsFromFrameExtents(const std::array<std::uint32_t, 4>& extents)
+{
+    const auto [left, right, top, bottom] = extents;
+    return QMargins(int(left), int(top), int(right), int(bottom));
+}
+
 void PlaceWindowWhereHonoured(QWidget* window, const QRect& client)
 {
+    Q_ASSERT(window != nullptr && window->isWindow());
     if (PlatformHonoursWindowPosition(QGuiApplication::platformName()))
         window->setGeometry(client);
     else

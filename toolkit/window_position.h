@@ -7,6 +7,8 @@
 #include <QStringView>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <optional>
 
 namespace led {
@@ -22,7 +24,12 @@ bool PlatformHonoursWindowPosition(QStringView platformName);
 // will not do. Only the client area is ever placed: Qt then makes the window with static
 // gravity, so a window manager puts the inside exactly there and nothing depends on a
 // figure for the frame that Qt may not know yet.
+// Requires: window is a top-level widget (checked with Q_ASSERT).
 void PlaceWindowWhereHonoured(QWidget* window, const QRect& client);
+
+// The frame a window manager publishes in _NET_FRAME_EXTENTS, from the property's four
+// values in the order it holds them: left, right, top, bottom.
+QMargins MarginsFromFrameExtents(const std::array<std::uint32_t, 4>& extents);
 
 // The frame around a client window from the frame window it was put into: the client's
 // offset inside the frame window, both sizes and the frame window's border. Empty while the

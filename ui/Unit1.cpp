@@ -7,14 +7,11 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QPalette>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShowEvent>
 #include <QTextDocument>
-#include <QTimer>
 
-#include <initializer_list>
+#include <algorithm>
 #include <new>
 #include <utility>
 #include <vector>
@@ -24,6 +21,7 @@
 #include "ui/announcements.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
+#include "panel/panel_words.h"
 #include "panel/test_sweep.h"
 #include "toolkit/bit_button.h"
 #include "toolkit/announcer.h"
@@ -36,7 +34,8 @@
 #include "toolkit/message_box.h"
 #include "toolkit/scroll_into_view.h"
 #include "toolkit/text_view.h"
-#include "toolkit/window_position.h"
+#include "toolkit/toolkit_words.h"
+#include "toolkit/window_fit.h"
 #include "ui/words.h"
 
 std::string CleanText;
@@ -124,9 +123,32 @@ QAccessibleInterface* WindowAccessibleFactory(const QString& className, QObject*
     return nullptr;
 }
 
-// How long the window waits for a window manager's frame: 30 ticks of 100 ms.
-constexpr int FrameWaitTickMs = 100;
-constexpr int FrameWaitTicks = 30;
+// Hands the toolkit and the panel the program's words they show.
+void InstallWords()
+{
+    led::SetToolkitWords({.closeCaption = words::CloseCaption,
+                          .retryCaption = words::RetryCaption,
+                          .outOfMemoryTitle = words::Attention,
+                          .outOfMemoryText = words::OutOfMemory});
+    led::SetPanelWords({.red = words::Red,
+                        .green = words::Green,
+                        .blue = words::Blue,
+                        .yellow = words::Yellow,
+                        .charactersInColour = words::CharactersInColour,
+                        .allLampsLit = words::AllLampsLit,
+                        .columnsLit = words::ColumnsLit,
+                        .lightsOne = words::LightsOne,
+                        .lightsMany = words::LightsMany,
+                        .listComma = words::ListComma,
+                        .listAnd = words::ListAnd});
+}
+
+// What a client area must hold to show Panel1 whole: Panel1 at its designed place, with
+// the margin left and above it.
+QSize PanelExtent(const QWidget& panel1)
+{
+    return {panel1.x() + panel1.width(), panel1.y() + panel1.height()};
+}
 
 // Scrolls the box so that the control, when it is inside the box, is shown whole with a
 // margin where it fits.
@@ -142,6 +164,9 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     // Before any of the window's widgets is first asked for its accessible interface.
     static const bool accessible = (QAccessible::installFactory(WindowAccessibleFactory), true);
     Q_UNUSED(accessible);
+    // Before the buttons of a kind take their captions.
+    static const bool spoken = (InstallWords(), true);
+    Q_UNUSED(spoken);
     // The window's font before its controls exist: they inherit it as they are made, rather
     // than each being told of a new font and laid out again afterwards. It is the program's
     // font as well, as the system font is on the original platform: message boxes, menus and
@@ -151,6 +176,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     QApplication::setFont(windowFont);
     setFont(windowFont);
     setupUi(this);
+    // The form description's initial states are the road's start.
+    for (const road::Switch& s : road::AtStart) Q_ASSERT(RoadButton(s.control)->isEnabled() == s.enabled);
     PutContentInScrollBox();
     Timer1 = new led::Timer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -175,10 +202,9 @@ TForm1::~TForm1()
 
 void TForm1::ApplyDesignLook()
 {
-    // The designed geometry is the frame's; with no frame known yet, the client area takes
-    // it, where the platform lets programs place their windows (not on Wayland). Once a
-    // window manager has framed the window, the fitting below takes the frame off.
-    led::PlaceWindowWhereHonoured(this, DesignedFrameGeometry);
+    // The designed geometry is the frame's, on the screen's free area; the client area must
+    // hold Panel1 with its margin.
+    new led::WindowFit(this, DesignedFrameGeometry, PanelExtent(*Panel1));
 
     StyleMemo(Memo1, led::clBlack);
     StyleMemo(Memo2, led::clNavy);
@@ -244,7 +270,7 @@ void TForm1::PutContentInScrollBox()
     // in force and is not told of new ones twice.
     auto* content = new QWidget(scrollBox_->viewport());
     content->setObjectName(QStringLiteral("ScrollContent1"));
-    content->setMinimumSize(MinimumClientSize);
+    content->setMinimumSize(PanelExtent(*Panel1));
     Panel1->setParent(content);
     scrollBox_->setWidgetResizable(true);
     scrollBox_->setWidget(content);
@@ -255,88 +281,12 @@ void TForm1::PutContentInScrollBox()
             [box = scrollBox_](QWidget*, QWidget* now) { ScrollIntoView(*box, now); });
 }
 
-QRect TForm1::FrameOnScreen() const
-{
-    // The screen the window opens on; its free area, less panels and docks.
-    const QScreen* where = screen();
-    return led::FitFrameToArea(DesignedFrameGeometry, where ? where->availableGeometry() : QRect());
-}
-
-void TForm1::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    if (frameFit_ != FrameFit::NotShown) return;
-    frameFit_ = FrameFit::Waiting;
-    // On a screen too small for the designed place, the window goes onto the screen before it
-    // is mapped; the frame, not known yet, is taken off once it is.
-    if (const QRect outer = FrameOnScreen(); outer != DesignedFrameGeometry) led::PlaceWindowWhereHonoured(this, outer);
-    // A window manager frames the window some time after it is shown: it reparents it and
-    // publishes the frame (_NET_FRAME_EXTENTS), or, where it publishes none, the frame window
-    // it was put into gives the frame away. Either moves the client area, so the fitting
-    // waits for the moves and resizes that follow; the frame may also be known at once.
-    QTimer::singleShot(0, this, &TForm1::FitFrame);
-    // The frame can also become known with no move or resize after it (the window manager
-    // publishes it last), and a window manager busy with mapping the window may take the
-    // geometry asked for otherwise, so each tick of the wait looks again. Without a window
-    // manager there is no frame to wait for: the client area is the outer size. A late frame
-    // must not make the window jump once the user works with it. The wait is 3 s of a
-    // running event loop, counted in ticks: a start-up that holds the loop up (the
-    // accessibility bus being started, a loaded machine) does not use it up unseen.
-    auto* wait = new QTimer(this);
-    wait->setObjectName(QStringLiteral("FrameWait"));
-    wait->setInterval(FrameWaitTickMs);
-    connect(wait, &QTimer::timeout, this, &TForm1::FrameWaitTick);
-    wait->start();
-}
-
-void TForm1::FrameWaitTick()
-{
-    auto* wait = findChild<QTimer*>(QStringLiteral("FrameWait"), Qt::FindDirectChildrenOnly);
-    FitFrame();
-    // The frame is measured anew each tick: a window manager may still change it, or may
-    // have taken another geometry than the one asked for while it mapped the window.
-    if (frameFit_ == FrameFit::Placed) {
-        if (const auto frame = led::FrameMargins(*this); frame && geometry().marginsAdded(*frame) != frameTarget_)
-            PlaceFrame(*frame);
-    }
-    if (wait != nullptr && ++frameWaitTicks_ < FrameWaitTicks) return;
-    frameFit_ = FrameFit::Done;
-    if (wait != nullptr) wait->deleteLater();
-}
-
-void TForm1::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    FitFrame();
-}
-
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     scrollBox_->setGeometry(rect());
     // The control with the focus stays in view as the window's size changes.
     ScrollIntoView(*scrollBox_, focusWidget());
-    FitFrame();
-}
-
-void TForm1::FitFrame()
-{
-    if (frameFit_ != FrameFit::Waiting) return;
-    // The designed size is the outer size: shrink the client area by the frame so that the
-    // outer size matches, never below what Panel1 needs, and put the frame where designed.
-    // On a smaller screen the frame fits the screen instead, and Panel1 scrolls.
-    const auto frame = led::FrameMargins(*this);
-    if (!frame || frame->isNull()) return;
-    frameFit_ = FrameFit::Placed;
-    frameTarget_ = FrameOnScreen();
-    PlaceFrame(*frame);
-}
-
-void TForm1::PlaceFrame(const QMargins& frame)
-{
-    QRect client = frameTarget_.marginsRemoved(frame);
-    if (frameTarget_ == DesignedFrameGeometry) client.setSize(client.size().expandedTo(MinimumClientSize));
-    led::PlaceWindowWhereHonoured(this, client);
 }
 
 void TForm1::ConnectHandlers()
@@ -352,8 +302,36 @@ void TForm1::ConnectHandlers()
     connect(UpDown1, &led::UpDown::clicked, this, &TForm1::UpDown1Click);
     connect(ScrollBar1, &QScrollBar::valueChanged, this, &TForm1::ScrollBar1Change);
     connect(RunningLight1, &led::RunningLight::stepDue, this, &TForm1::RunningLightStep);
-    defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(
-        this, QList<QAbstractButton*>{BitBtn1, BitBtn2, BitBtn4}, QList<QWidget*>{Memo1});
+    QList<QAbstractButton*> byEnter;
+    for (const road::Step* step : road::Steps)
+        if (step->byEnter) byEnter.append(RoadButton(step->button));
+    defaultButtons_ = std::make_unique<led::DefaultButtonHandler>(this, byEnter, QList<QWidget*>{Memo1});
+}
+
+QAbstractButton* TForm1::RoadButton(road::Control control) const
+{
+    switch (control) {
+    case road::Control::BitBtn1: return BitBtn1;
+    case road::Control::BitBtn2: return BitBtn2;
+    case road::Control::BitBtn4: return BitBtn4;
+    case road::Control::BitBtn5: return BitBtn5;
+    case road::Control::BitBtn6: return BitBtn6;
+    case road::Control::Button1: return Button1;
+    case road::Control::None: break;
+    }
+    return nullptr;
+}
+
+void TForm1::TakeStep(const road::Step& step)
+{
+    const bool hadFocus = RoadButton(step.button)->hasFocus();
+    for (const road::Switch& s : step.switches) RoadButton(s.control)->setEnabled(s.enabled);
+    if (QAbstractButton* next = RoadButton(step.focusTo); next != nullptr && hadFocus && next->isEnabled())
+        next->setFocus(Qt::OtherFocusReason);
+    // At most one of the default buttons is open, so Enter has one step to take.
+    Q_ASSERT(std::count_if(road::Steps.begin(), road::Steps.end(), [this](const road::Step* s) {
+                 return s->byEnter && RoadButton(s->button)->isEnabled();
+             }) <= 1);
 }
 
 void TForm1::FormCreate()
@@ -366,27 +344,6 @@ void TForm1::FormCreate()
 
 namespace {
 
-// Disabling the focused button would let Qt pass the focus on along the tab chain, which
-// can land on "Schließen". Keep the keyboard on the road instead: the step that opens next.
-class FocusFollows {
-public:
-    FocusFollows(QWidget* from, QWidget* to) : to_(to), had_(from->hasFocus()) {}
-    ~FocusFollows()
-    {
-        if (had_ && to_->isEnabled()) to_->setFocus(Qt::OtherFocusReason);
-    }
-    FocusFollows(const FocusFollows&) = delete;
-    FocusFollows& operator=(const FocusFollows&) = delete;
-
-private:
-    QWidget* to_;
-    bool had_;
-};
-
-}  // namespace
-
-namespace {
-
 // What the steps need of memory for each character of their text, beyond what is already
 // held; measured (the address space a step adds) with room to spare. Cleaning reads Memo1,
 // cleans and fills Memo2 (about 4 bytes a character, 8 allocated); generating copies the
@@ -394,12 +351,16 @@ namespace {
 constexpr std::uint64_t CleanBytesPerCharacter = 16;
 constexpr std::uint64_t GenerateBytesPerCharacter = 64;
 
-// The enabled state of buttons, to be put back when a step cannot be done after all.
+// The enabled state of the buttons a step switches, to be put back when the step cannot be
+// done after all.
 class ButtonStates {
 public:
-    explicit ButtonStates(std::initializer_list<QAbstractButton*> buttons)
+    ButtonStates(const TForm1& form, const road::Step& step)
     {
-        for (QAbstractButton* button : buttons) states_.push_back({button, button->isEnabled()});
+        for (const road::Switch& s : step.switches) {
+            QAbstractButton* button = form.RoadButton(s.control);
+            states_.push_back({button, button->isEnabled()});
+        }
     }
     void restore() const
     {
@@ -421,7 +382,7 @@ void TForm1::BitBtn1Click()
         led::ShowOutOfMemoryBox(this);
         return;
     }
-    const ButtonStates before{BitBtn1, BitBtn2, BitBtn6};
+    const ButtonStates before(*this, road::Clean);
     const bool memo2WasEmpty = Memo2->text().empty();
     try {
         CleanMemo1();
@@ -437,12 +398,7 @@ void TForm1::CleanMemo1()
 {
     // A long text takes a while to read, clean and show: the cursor says so meanwhile.
     const led::BusyCursor busy(Memo1->document()->characterCount());
-    {
-        FocusFollows focus(BitBtn1, BitBtn2);
-        BitBtn1->setEnabled(false);
-        BitBtn2->setEnabled(true);
-        BitBtn6->setEnabled(true);
-    }
+    TakeStep(road::Clean);
     // Read once: nothing can change Memo1 between the check and the cleaning, and a
     // megabyte text costs a noticeable part of the click to read.
     std::string cleaned;
@@ -467,14 +423,10 @@ void TForm1::BitBtn2Click()
         led::ShowOutOfMemoryBox(this);
         return;
     }
-    const ButtonStates before{BitBtn2, BitBtn4};
+    const ButtonStates before(*this, road::Generate);
     try {
         const led::BusyCursor busy(qsizetype(text.size()));
-        {
-            FocusFollows focus(BitBtn2, BitBtn4);
-            BitBtn2->setEnabled(false);
-            BitBtn4->setEnabled(true);
-        }
+        TakeStep(road::Generate);
         // Built aside and swapped in: a failure leaves the text and the patterns as they were.
         std::string source;
         led::RowPatterns rows;
@@ -490,14 +442,9 @@ void TForm1::BitBtn2Click()
 
 void TForm1::BitBtn4Click()
 {
-    const ButtonStates before{Button1, BitBtn4, BitBtn5};
+    const ButtonStates before(*this, road::Transfer);
     try {
-        {
-            FocusFollows focus(BitBtn4, BitBtn5);
-            Button1->setEnabled(false);
-            BitBtn4->setEnabled(false);
-            BitBtn5->setEnabled(true);
-        }
+        TakeStep(road::Transfer);
         led::TransferPattern(*LampGrid, RowPattern, LedColor);
         lampDescription_.transferred(*LampGrid, MatrixSource, RowPattern, LedColor, RunningLight1->now());
         RunningLight1->setPattern(&RowPattern);
@@ -510,7 +457,7 @@ void TForm1::BitBtn4Click()
 
 void TForm1::BitBtn5Click()
 {
-    BitBtn5->setEnabled(false);
+    TakeStep(road::Start);
     StartRunningLight();
     Announcer1->announce(announcements::RunningLightStarted(RunningLight1->running()));
 }
@@ -520,14 +467,7 @@ void TForm1::BitBtn6Click()
     const bool runningLightRan = RunningLight1->running();
     Memo1->clear();
     Memo2->clear();
-    {
-        FocusFollows focus(BitBtn6, BitBtn1);
-        Button1->setEnabled(true);
-        BitBtn1->setEnabled(true);
-        BitBtn2->setEnabled(false);
-        BitBtn4->setEnabled(false);
-        BitBtn6->setEnabled(false);
-    }
+    TakeStep(road::Reset);
     RunningLight1->forgetPattern();
     led::ResetLamps(*LampGrid);
     lampDescription_.reset(*LampGrid, RunningLight1->now());

@@ -19,15 +19,14 @@
 // transfer and at each step, the lit columns during the sweep, at most once in two seconds while
 // the lamps move. BitBtn6 stops the running light and forgets the pattern; closing the
 // window stops it. Each handler first switches the buttons that lead the user along clean,
-// generate, transfer, start; BitBtn6 leads back. Each step then tells a screen reader its
-// result once (ui/announcements.h); the lamp grid is a tab stop after the designed ones, where
-// a screen reader reads what the lamps show and, while it has the focus, their changes. A paste, a clean and a generate first make
-// sure the memory they need is there (toolkit/memory_check.h); where it is not, or an
-// allocation fails all the same, a box says so and nothing changes. Panel1 sits in a scroll
+// generate, transfer, start, as one table says (ui/road.h); BitBtn6 leads back. Each step
+// then tells a screen reader its result once (ui/announcements.h); the lamp grid is a tab
+// stop after the designed ones, where a screen reader reads what the lamps show and, while it
+// has the focus, their changes. A paste, a clean and a generate first make sure the memory
+// they need is there (toolkit/memory_check.h); where it is not, or an allocation fails all
+// the same, a box says so and nothing changes. Panel1 sits in a scroll
 // box that scrolls only where the window is smaller than designed (a small screen).
 
-#include <QMargins>
-#include <QRect>
 #include <QRgb>
 #include <QWidget>
 #include <cstdint>
@@ -41,6 +40,8 @@
 #include "panel/running_light.h"
 #include "toolkit/timer.h"
 #include "toolkit/up_down.h"
+#include "ui/designed_frame.h"
+#include "ui/road.h"
 #include "ui_Unit1.h"
 
 class QScrollArea;
@@ -91,21 +92,18 @@ public:
     // column `step` on, in LedColor as it is now, and its description.
     void RunningLightStep(quint64 step);
 
+    // The road's button the table (ui/road.h) names `control`; nullptr for None.
+    QAbstractButton* RoadButton(road::Control control) const;
+
 protected:
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void ApplyDesignLook();
     void NameControlsForScreenReaders();
     void ConnectHandlers();
-    void FitFrame();
-    void PlaceFrame(const QMargins& frame);
-    void FrameWaitTick();
     void PutContentInScrollBox();
-    QRect FrameOnScreen() const;
 
     // The lamp grid as one more tab stop after the designed ones, with a focus cue, so that
     // a screen reader user can ask what the lamps show.
@@ -119,6 +117,9 @@ private:
     // seconds) is announced too: Orca 43 fails on the description change Qt 6.4 sends.
     void AnnounceLampsWhileFocused();
 
+    // Switches the road's buttons as `step` does, the keyboard following where it was on the
+    // step's button.
+    void TakeStep(const road::Step& step);
     void StartRunningLight();
     void StopRunningLight();
     // The clean itself, once the memory for it is known to be there.
@@ -127,17 +128,6 @@ private:
     std::unique_ptr<led::DefaultButtonHandler> defaultButtons_;
     led::LampGridDescription lampDescription_;
     QString lampsAnnounced_;  // the grid's description when it was last announced
-    // The outer size is fitted once, as soon as a window manager has framed the window, and
-    // put right again while the wait lasts where the window manager took it otherwise.
-    enum class FrameFit { NotShown, Waiting, Placed, Done };
-    FrameFit frameFit_ = FrameFit::NotShown;
-    QRect frameTarget_;  // the outer geometry asked for once the frame was known
-    int frameWaitTicks_ = 0;
     // Holds Panel1; scrolls it where the window is smaller than Panel1 needs.
     QScrollArea* scrollBox_ = nullptr;
 };
-
-// The window's outer geometry as designed: left, top, width and height of the frame.
-inline constexpr QRect DesignedFrameGeometry{209, 194, 1441, 532};
-// The client area must hold Panel1 at 8, 8 with 1409 x 481 and its margin.
-inline constexpr QSize MinimumClientSize{1417, 489};

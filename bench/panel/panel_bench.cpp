@@ -30,6 +30,7 @@
 #include "panel/lamp_description.h"
 #include "panel/running_light.h"
 #include "panel/test_sweep.h"
+#include "support/german_words.h"
 #include "support/group_box2.h"
 #include "toolkit/timer.h"
 
@@ -406,6 +407,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    UseGermanWords();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

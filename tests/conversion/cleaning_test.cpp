@@ -23,7 +23,6 @@ TEST(AllowedChars, HoldsExactlyTheSeventyThreeBytesOfTheFilter)
     for (int b = 0; b < 256; ++b) {
         const auto c = static_cast<unsigned char>(b);
         EXPECT_EQ(led::AllowedChars[c], ReferenceAllowed(c)) << "byte " << b;
-        EXPECT_EQ(led::IsAllowedChar(c), ReferenceAllowed(c)) << "byte " << b;
         count += led::AllowedChars[c];
     }
     EXPECT_EQ(count, 73);

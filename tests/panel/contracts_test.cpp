@@ -1,5 +1,6 @@
 // Each precondition the panel's headers state, broken once: the Q_ASSERT that checks it must
-// stop the program. Built only with assertions on (LED_ASSERTIONS, the sanitized build).
+// stop the program. Built only with assertions on (LED_ASSERTIONS: build-test, the sanitized
+// build).
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "panel/panel_words.h"
 #include "panel/running_light.h"
 #include "panel/test_sweep.h"
 #include "toolkit/timer.h"
@@ -76,6 +78,11 @@ TEST(RunningLight, StopsWhenItsPatternIsTakenAwayWhileRunning)
     light.setPattern(&rows);
     light.start(10);
     EXPECT_DEATH(light.setPattern(nullptr), "pattern");
+}
+
+TEST(PanelWords, StopWhenUsedBeforeTheyAreHandedOver)
+{
+    EXPECT_DEATH(led::UsedPanelWords(), "g_set");
 }
 
 }  // namespace

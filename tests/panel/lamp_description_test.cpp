@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -9,7 +10,9 @@
 #include "panel/lamp_description.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "support/german_words.h"
 #include "support/group_box2.h"
+#include "support/lamp_description_oracle.h"
 
 namespace {
 
@@ -20,12 +23,15 @@ const std::string Letters20 = "ABCDEFGHIJKLMNOPQRST ";
 class LampDescriptionTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void describesShownCharacters_data();
     void describesShownCharacters();
     void colourNames_data();
     void colourNames();
     void litColumns_data();
     void litColumns();
+    void colourLists_data();
+    void colourLists();
     void changesAtMostEveryTwoSeconds_data();
     void changesAtMostEveryTwoSeconds();
 };
@@ -73,7 +79,7 @@ void LampDescriptionTest::describesShownCharacters()
     QFETCH(QRgb, color);
     QFETCH(QString, expected);
     const std::string source = text.toStdString();
-    QCOMPARE(led::LampDescription(source, led::BuildRowPatterns(source), firstColumn, color), expected);
+    QCOMPARE(ledtest::ReferenceLampDescription(source, led::BuildRowPatterns(source), firstColumn, color), expected);
 }
 
 void LampDescriptionTest::colourNames_data()
@@ -120,6 +126,37 @@ void LampDescriptionTest::litColumns()
     led::LampColors lamps;
     for (int c = 1; c <= columns; ++c)
         for (int r = 1; r <= led::LampColors::Rows; ++r) lamps.set(r, c, c == 1 ? first : others);
+    QCOMPARE(led::DescribeLitColumns(lamps), expected);
+}
+
+void LampDescriptionTest::colourLists_data()
+{
+    // Column k (1-based) lit whole in colour k of the list; the rest of the list's colour
+    // repeated to the right where `all` is set.
+    QTest::addColumn<QList<QRgb>>("colours");
+    QTest::addColumn<bool>("all");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("three colours") << QList<QRgb>{led::clRed, led::clLime, led::clBlue} << false
+                                   << QString::fromUtf8("3 von 102 Spalten leuchten in Rot, Grün und Blau");
+    QTest::newRow("four colours") << QList<QRgb>{led::clRed, led::clLime, led::clBlue, led::clYellow} << false
+                                  << QString::fromUtf8("4 von 102 Spalten leuchten in Rot, Grün, Blau und Gelb");
+    QTest::newRow("in the order of their first column")
+        << QList<QRgb>{led::clBlue, led::clRed, led::clBlue, led::clLime} << false
+        << QString::fromUtf8("4 von 102 Spalten leuchten in Blau, Rot und Grün");
+    QTest::newRow("all in three colours") << QList<QRgb>{led::clYellow, led::clRed, led::clLime} << true
+                                          << QString::fromUtf8("Alle 714 Lampen leuchten in Gelb, Rot und Grün");
+}
+
+void LampDescriptionTest::colourLists()
+{
+    QFETCH(QList<QRgb>, colours);
+    QFETCH(bool, all);
+    QFETCH(QString, expected);
+    led::LampColors lamps;
+    const int columns = all ? led::LampColors::Columns : int(colours.size());
+    for (int c = 1; c <= columns; ++c)
+        for (int r = 1; r <= led::LampColors::Rows; ++r)
+            lamps.set(r, c, colours[std::min<qsizetype>(c, colours.size()) - 1]);
     QCOMPARE(led::DescribeLitColumns(lamps), expected);
 }
 

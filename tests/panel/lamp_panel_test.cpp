@@ -9,6 +9,7 @@
 #include "panel/lamp_color_grid.h"
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
+#include "support/german_words.h"
 #include "support/group_box2.h"
 
 using led::LampColors;
@@ -49,6 +50,7 @@ QStringList ECells(int count)
 class LampPanelTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void createLampGrid();
     void transferPattern_data();
     void transferPattern();

@@ -9,6 +9,7 @@
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
+#include "support/german_words.h"
 #include "support/group_box2.h"
 #include "toolkit/timer.h"
 
@@ -35,6 +36,7 @@ Q_DECLARE_METATYPE(Interruption)
 class TestSweepTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void fullSweepTickByTick();
     void colourChangeDuringSweep();
     void interruptionDuringSweep_data();

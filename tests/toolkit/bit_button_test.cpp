@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/german_words.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/bit_button.h"
 
@@ -42,6 +43,7 @@ int CountGlyphPixels(led::BitBtn& button, qreal ratio, Test test)
 class BitButtonTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void captions_data();
     void captions();
     void ownCaptionIsKept();

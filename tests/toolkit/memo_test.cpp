@@ -19,6 +19,7 @@
 #include <thread>
 #include <memory>
 
+#include "support/german_words.h"
 #include "support/keys.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/busy_cursor.h"
@@ -744,21 +745,26 @@ void MemoTest::slowClipboardWithoutAnXServer()
 
 void MemoTest::pasteBeyondTheMemory_data()
 {
+    // A paste needs 96 bytes for each character it inserts: the figures just below and at
+    // that need, written out here, so that a smaller or larger factor shows.
+    QTest::addColumn<std::uint64_t>("available");
     QTest::addColumn<qsizetype>("characters");
     QTest::addColumn<bool>("fits");
-    const qsizetype available = 1000 * qsizetype(led::Memo::PasteBytesPerCharacter);
-    QTest::newRow("a text that fits") << qsizetype(1000) << true;
-    QTest::newRow("one character more") << qsizetype(1001) << false;
-    QTest::newRow("far too large") << qsizetype(available) << false;
+    QTest::newRow("a text that fits") << std::uint64_t(96'000) << qsizetype(1000) << true;
+    QTest::newRow("one byte short") << std::uint64_t(95'999) << qsizetype(1000) << false;
+    QTest::newRow("one character more") << std::uint64_t(96'000) << qsizetype(1001) << false;
+    QTest::newRow("far too large") << std::uint64_t(96'000) << qsizetype(96'000) << false;
 }
 
 void MemoTest::pasteBeyondTheMemory()
 {
-    // With the memory for 1000 characters left, a larger paste shows the box and changes
-    // nothing, the selection included; a text that fits is pasted without a box.
+    // A paste larger than the memory left shows the box and changes nothing, the selection
+    // included; a text that fits is pasted without a box.
+    QFETCH(std::uint64_t, available);
     QFETCH(qsizetype, characters);
     QFETCH(bool, fits);
-    led::SetAvailableMemoryForTesting(1000 * led::Memo::PasteBytesPerCharacter);
+    UseGermanWords();
+    led::SetAvailableMemoryForTesting(available);
     PastingMemo memo;
     SetAbcWithBSelected(memo);
     const QString box = BoxDuring([&] { Paste(memo, QString(characters, u'x')); });
@@ -767,7 +773,7 @@ void MemoTest::pasteBeyondTheMemory()
         QCOMPARE(memo.text(), "a" + std::string(characters, 'x') + "c");
         return;
     }
-    QCOMPARE(box, QString::fromUtf8(led::OutOfMemoryTitle) + '|' + QString::fromUtf8(led::OutOfMemoryText));
+    QCOMPARE(box, QString::fromUtf8("Achtung|Der Text ist zu groß für den verfügbaren Arbeitsspeicher!"));
     QCOMPARE(memo.text(), std::string("abc"));
     QCOMPARE(memo.textCursor().selectedText(), QStringLiteral("b"));
     QVERIFY(!memo.document()->isUndoAvailable());

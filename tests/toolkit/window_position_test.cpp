@@ -93,6 +93,31 @@ private slots:
         if (framed) QCOMPARE(*measured, margins);
     }
 
+    // _NET_FRAME_EXTENTS holds left, right, top and bottom, in that order: four different
+    // values, so that any two taken for each other show.
+    void marginsFromFrameExtents_data()
+    {
+        QTest::addColumn<quint32>("left");
+        QTest::addColumn<quint32>("right");
+        QTest::addColumn<quint32>("top");
+        QTest::addColumn<quint32>("bottom");
+        QTest::addColumn<QMargins>("margins");  // left, top, right, bottom
+        QTest::newRow("four different sides") << 1u << 2u << 3u << 4u << QMargins(1, 3, 2, 4);
+        QTest::newRow("openbox's title bar") << 1u << 1u << 20u << 5u << QMargins(1, 20, 1, 5);
+        QTest::newRow("wide left, tall bottom") << 11u << 7u << 23u << 31u << QMargins(11, 23, 7, 31);
+        QTest::newRow("no frame") << 0u << 0u << 0u << 0u << QMargins();
+    }
+
+    void marginsFromFrameExtents()
+    {
+        QFETCH(quint32, left);
+        QFETCH(quint32, right);
+        QFETCH(quint32, top);
+        QFETCH(quint32, bottom);
+        QFETCH(QMargins, margins);
+        QCOMPARE(led::MarginsFromFrameExtents({left, right, top, bottom}), margins);
+    }
+
     // Away from X11 the frame is the one Qt knows; none before the window is made.
     void frameOffX11()
     {

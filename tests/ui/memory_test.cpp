@@ -100,6 +100,33 @@ private slots:
         QCOMPARE(form->Memo2->text(), std::string("Hallo Welt"));
     }
 
+    void memoryAtTheNeed_data()
+    {
+        // Clean needs 16 bytes a character of Memo1, generate 64 a character of Memo2: the
+        // figures just below and at that need for the ten characters of "Hallo Welt".
+        QTest::addColumn<bool>("generate");
+        QTest::addColumn<std::uint64_t>("available");
+        QTest::addColumn<bool>("box");
+        QTest::newRow("clean, one byte short") << false << std::uint64_t(159) << true;
+        QTest::newRow("clean, just enough") << false << std::uint64_t(160) << false;
+        QTest::newRow("generate, one byte short") << true << std::uint64_t(639) << true;
+        QTest::newRow("generate, just enough") << true << std::uint64_t(640) << false;
+    }
+
+    void memoryAtTheNeed()
+    {
+        QFETCH(bool, generate);
+        QFETCH(std::uint64_t, available);
+        QFETCH(bool, box);
+        if (generate) QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
+        led::SetAvailableMemoryForTesting(available);
+        QAbstractButton* step = generate ? form->BitBtn2 : form->BitBtn1;
+        QCOMPARE(BoxAfterClicking(step), box ? OutOfMemory : QString());
+        // The step was done exactly where no box came.
+        QCOMPARE(step->isEnabled(), box);
+        QCOMPARE(generate ? MatrixSource : CleanText, box ? std::string() : std::string("Hallo Welt"));
+    }
+
     void enoughMemoryWalksTheRoad()
     {
         led::SetAvailableMemoryForTesting(1 << 20);

@@ -20,6 +20,7 @@
 #include "panel/lamp_color_grid.h"
 #include "panel/lamp_description.h"
 #include "panel/running_light.h"
+#include "support/lamp_description_oracle.h"
 #include "support/window_model.h"
 #include "toolkit/memo.h"
 #include "toolkit/timer.h"
@@ -358,13 +359,15 @@ private slots:
         const long long first = step % std::max(length + 6, 102LL);
         QString expected;
         if (wrapColumn < 0) {
-            expected = led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor);
+            expected = ledtest::ReferenceLampDescription(MatrixSource, RowPattern, int(first + 1), LedColor);
         } else {
             // The stretch up to the text's end, then the one from its start.
-            const QString end = first < length
-                                    ? Named(led::LampDescription(MatrixSource, RowPattern, int(first + 1), LedColor))
-                                    : QString();
-            const QString start = Named(led::LampDescription(MatrixSource, RowPattern, wrapColumn - 101, LedColor));
+            const QString end =
+                first < length
+                    ? Named(ledtest::ReferenceLampDescription(MatrixSource, RowPattern, int(first + 1), LedColor))
+                    : QString();
+            const QString start =
+                Named(ledtest::ReferenceLampDescription(MatrixSource, RowPattern, wrapColumn - 101, LedColor));
             expected = QStringLiteral("\"%1\" in Rot").arg(end.isEmpty() ? start : end + QLatin1Char(' ') + start);
         }
         QVERIFY(!expected.isEmpty());

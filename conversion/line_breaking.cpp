@@ -1,0 +1,80 @@
+#include "conversion/line_breaking.h"
+
+#include <algorithm>
+
+namespace led {
+
+namespace {
+
+constexpr unsigned char Space = 0x20;
+constexpr unsigned char Euro = 0x80;
+constexpr std::size_t ItemLength = LayoutItemLength;
+
+}  // namespace
+
+LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from, std::int64_t width,
+                    bool anywhere, const std::int32_t* advance)
+{
+    struct Run {
+        std::int64_t width = 0;
+        std::size_t length = 0;
+    };
+    auto fill = [&](bool breakAnywhere) {
+        Run line, word, spaces;
+        // Adds the pending spaces and word to the line unless the line holds something and
+        // they do not fit; true when the line is full.
+        auto full = [&] {
+            if (line.length != 0 && line.width + word.width + spaces.width > width) return true;
+            line.width += word.width + spaces.width;
+            line.length += word.length + spaces.length;
+            word = {};
+            spaces = {};
+            return false;
+        };
+        std::size_t pos = from;
+        while (pos < end) {
+            const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / ItemLength + 1) * ItemLength);
+            if (s[pos] == Space) {
+                while (pos < itemEnd && s[pos] == Space) {
+                    spaces.width += advance[Space];
+                    ++spaces.length;
+                    ++pos;
+                }
+                if (spaces.width > width) return LineBreak{line.length, spaces.length, line.width};
+            } else {
+                bool atBreak = false;
+                do {
+                    word.width += advance[s[pos]];
+                    ++word.length;
+                    ++pos;
+                    if (pos >= end || s[pos] == Space || (s[pos] == Euro && s[pos - 1] == Euro)) {
+                        atBreak = true;
+                        break;
+                    }
+                    if (breakAnywhere) break;
+                } while (pos < itemEnd);
+                if ((atBreak || breakAnywhere) && full()) return LineBreak{line.length, spaces.length, line.width};
+            }
+        }
+        full();
+        return LineBreak{line.length, spaces.length, line.width};
+    };
+    LineBreak result = fill(anywhere);
+    if (!anywhere && result.width > width) result = fill(true);
+    return result;
+}
+
+void BreakParagraph(const unsigned char* s, std::size_t begin, std::size_t end, std::int64_t width, bool anywhere,
+                    const std::int32_t* advance, std::vector<std::size_t>& lineStarts)
+{
+    lineStarts.push_back(begin);
+    std::size_t from = begin;
+    while (true) {
+        const LineBreak line = BreakLine(s, begin, end, from, width, anywhere, advance);
+        from += std::max<std::size_t>(1, line.length + line.trailing);
+        if (from >= end) break;
+        lineStarts.push_back(from);
+    }
+}
+
+}  // namespace led

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "conversion/line_breaking.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// Every character 10 pixels wide, in 1/64 pixel.
+constexpr std::int32_t Px = 64;
+const std::array<std::int32_t, 256> TenPixels = [] {
+    std::array<std::int32_t, 256> a{};
+    a.fill(10 * Px);
+    return a;
+}();
+
+struct BreakCase {
+    const char* name;
+    std::string paragraph;  // Windows-1252 bytes
+    int widthPx;
+    bool anywhere;
+    std::vector<std::size_t> lineStarts;
+};
+
+void PrintTo(const BreakCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+const BreakCase BreakCases[] = {
+    {"fits on one line", "ab cd", 100, false, {0}},
+    {"exactly as wide as the line", "abcde", 50, false, {0}},
+    {"breaks after the space before a word that does not fit", "aaa bbb", 50, false, {0, 4}},
+    {"several words on a line", "aa bb cc dd", 80, false, {0, 9}},
+    {"spaces after the last word hang past the edge", "aaaa    ", 40, false, {0}},
+    {"a run of spaces wider than the line ends it", "a          b", 50, false, {0, 11}},
+    {"a word too long for a line is broken anywhere", "aaaaaaa", 30, false, {0, 3, 6}},
+    {"the word after a long word starts a line", "aaaaa bb", 30, false, {0, 3, 6}},
+    {"wrapping anywhere breaks inside a word", "ab cd", 40, true, {0, 4}},
+    {"wrapping anywhere, a line of one character each", "abc", 10, true, {0, 1, 2}},
+    {"a line breaks between two euro signs", "\x80\x80\x80", 20, false, {0, 2}},
+    {"no break between a letter and a euro sign", "a\x80\x80 b", 20, false, {0, 2, 4}},
+    {"a line narrower than one character holds one", "ab", 5, false, {0, 1}},
+};
+
+class LineBreaking : public testing::TestWithParam<BreakCase> {};
+
+TEST_P(LineBreaking, LineStarts)
+{
+    const BreakCase& c = GetParam();
+    const auto* s = reinterpret_cast<const unsigned char*>(c.paragraph.data());
+    std::vector<std::size_t> starts;
+    led::BreakParagraph(s, 0, c.paragraph.size(), std::int64_t(c.widthPx) * Px, c.anywhere, TenPixels.data(), starts);
+    EXPECT_EQ(starts, c.lineStarts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paragraphs, LineBreaking, testing::ValuesIn(BreakCases),
+                         [](const testing::TestParamInfo<BreakCase>& info) {
+                             std::string name;
+                             for (char ch : std::string(info.param.name))
+                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+                             return name;
+                         });
+
+TEST(BreakLine, CountsTheLineAndItsHangingSpaces)
+{
+    const std::string text = "ab  cd";
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const led::LineBreak line = led::BreakLine(s, 0, text.size(), 0, 30 * Px, false, TenPixels.data());
+    EXPECT_EQ(line.length, 2u);
+    EXPECT_EQ(line.trailing, 2u);
+    EXPECT_EQ(line.width, 20 * Px);
+}
+
+TEST(BreakLine, SpacesAcrossAnItemsEndCountWhole)
+{
+    // Qt's layout cuts the paragraph into items of LayoutItemLength characters; a run of
+    // spaces that crosses from one into the next still counts with all its spaces.
+    const std::string text = std::string(led::LayoutItemLength - 2, 'a') + std::string(4, ' ') + "b";
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::int64_t fits = std::int64_t(text.size()) * 10 * Px;
+    std::vector<std::size_t> starts;
+    led::BreakParagraph(s, 0, text.size(), fits, false, TenPixels.data(), starts);
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0}));
+    starts.clear();
+    led::BreakParagraph(s, 0, text.size(), fits - Px, false, TenPixels.data(), starts);
+    EXPECT_EQ(starts, (std::vector<std::size_t>{0, text.size() - 1}));
+}
+
+}  // namespace
