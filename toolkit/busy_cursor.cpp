@@ -112,4 +112,19 @@ bool BusyWait::shown() const
     return watch_ != nullptr && watch_->shown();
 }
 
+BusyWhileLoopRuns::BusyWhileLoopRuns()
+{
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        shown_ = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    });
+    timer_.start(BusyWait::WaitThresholdMs);
+}
+
+BusyWhileLoopRuns::~BusyWhileLoopRuns()
+{
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace led
