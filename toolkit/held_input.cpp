@@ -45,8 +45,7 @@ std::unique_ptr<QEvent> Copy(const QEvent& event)
         const auto& e = static_cast<const QInputMethodEvent&>(event);
         return std::unique_ptr<QEvent>(e.clone());
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 
@@ -59,13 +58,11 @@ bool IsHeldKind(const QEvent& event)
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::InputMethod:
-        return true;
+    case QEvent::InputMethod: return true;
     case QEvent::MouseMove:
         // A move with a button down drags (selects, moves a slider); a plain move only hovers.
         return static_cast<const QMouseEvent&>(event).buttons() != Qt::NoButton;
-    default:
-        return false;
+    default: return false;
     }
 }
 

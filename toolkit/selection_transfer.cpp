@@ -144,10 +144,7 @@ void SelectionTransfer::textArrived()
                 roomy = false;
             }
         }
-        if (!roomy) {
-            end(TransferOutcome::TooLarge);
-            draining_ = true;
-        }
+        if (!roomy) drain();
         port_.remove();  // starts the pieces
         return;
     }
@@ -189,8 +186,7 @@ void SelectionTransfer::pieceArrived()
     const Read read = readWhole(bytes_, type, format);
     if (read == Read::Broken) return end(TransferOutcome::Failed);  // a piece gone or replaced
     if (read == Read::TooLarge) {
-        end(TransferOutcome::TooLarge);
-        draining_ = true;
+        drain();
         port_.remove();
         return;
     }
@@ -236,6 +232,19 @@ void SelectionTransfer::cancel()
 {
     draining_ = false;
     if (outcome_ == TransferOutcome::Running) end(TransferOutcome::Cancelled);
+}
+
+void SelectionTransfer::drain()
+{
+    end(TransferOutcome::TooLarge);
+    draining_ = true;
+    drainUntilMs_ = lastProgressMs_ + std::int64_t(DrainIdleTimes) * limits_.idleMs;
+}
+
+std::int64_t SelectionTransfer::deadlineMs() const
+{
+    const std::int64_t idle = lastProgressMs_ + limits_.idleMs;
+    return draining_ ? std::min(idle, drainUntilMs_) : idle;
 }
 
 void SelectionTransfer::end(TransferOutcome outcome)

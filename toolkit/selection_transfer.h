@@ -23,16 +23,16 @@ constexpr XAtom NoAtom = 0;
 
 // The atoms the transfer decides by, looked up on the server by these names.
 struct TransferAtoms {
-    XAtom targets = NoAtom;        // TARGETS
-    XAtom incr = NoAtom;           // INCR
-    XAtom atom = 4;                // ATOM (predefined)
-    XAtom string = 31;             // STRING (predefined), Latin-1
-    XAtom utf8String = NoAtom;     // UTF8_STRING
-    XAtom text = NoAtom;           // TEXT
-    XAtom textPlainUtf8 = NoAtom;  // text/plain;charset=utf-8
+    XAtom targets = NoAtom;             // TARGETS
+    XAtom incr = NoAtom;                // INCR
+    XAtom atom = 4;                     // ATOM (predefined)
+    XAtom string = 31;                  // STRING (predefined), Latin-1
+    XAtom utf8String = NoAtom;          // UTF8_STRING
+    XAtom text = NoAtom;                // TEXT
+    XAtom textPlainUtf8 = NoAtom;       // text/plain;charset=utf-8
     XAtom textPlainUtf8Upper = NoAtom;  // text/plain;charset=UTF-8
-    XAtom textPlain = NoAtom;      // text/plain
-    XAtom compoundText = NoAtom;   // COMPOUND_TEXT
+    XAtom textPlain = NoAtom;           // text/plain
+    XAtom compoundText = NoAtom;        // COMPOUND_TEXT
 };
 
 // One reply to a property read: the property's type (NoAtom: there is no such property),
@@ -97,11 +97,15 @@ public:
     // True while the owner is still to be answered: a transfer running, or one that was too
     // large and is run to its end without its text, so that the owner is free for others.
     bool talking() const { return outcome_ == TransferOutcome::Running || draining_; }
-    // When timePassed() must be called next to end an idle transfer.
-    std::int64_t deadlineMs() const { return lastProgressMs_ + limits_.idleMs; }
+    // When timePassed() must be called next to end an idle transfer (or a run to the end
+    // that has gone on long enough).
+    std::int64_t deadlineMs() const;
     // The text, once the outcome is Text.
     QString takeText() { return std::move(text_); }
 
+    // A text too large is run to its end for at most this many idle times: an owner that
+    // never ends is let go.
+    static constexpr int DrainIdleTimes = 6;
     // The most of a list of formats that is read, in atoms.
     static constexpr std::uint32_t MostFormats = 4096;
     // The most of a property read at a time, in 32-bit units (1 MB).
@@ -125,6 +129,8 @@ private:
     bool fits(std::uint64_t bytes) const;
     void finishText();
     void end(TransferOutcome outcome);
+    // Ends with TooLarge and runs the owner's transfer to its end without the text.
+    void drain();
 
     SelectionPort& port_;
     TransferAtoms atoms_;
@@ -132,6 +138,7 @@ private:
     Stage stage_ = Stage::Idle;
     TransferOutcome outcome_ = TransferOutcome::Running;
     bool draining_ = false;
+    std::int64_t drainUntilMs_ = 0;
     std::int64_t lastProgressMs_ = 0;
     XAtom asked_ = NoAtom;
     std::vector<XAtom> choices_;
