@@ -130,10 +130,11 @@ void SelectionTransfer::textArrived()
     const std::optional<PropertyPiece> head = port_.read(0, 1);
     if (!head || head->type == NoAtom) return end(TransferOutcome::Failed);
     if (head->type == atoms_.incr && atoms_.incr != NoAtom) {
-        // The owner sends the text in pieces: the property holds at least how large it is.
-        if (head->format != 32 || head->value.size() < 4) return end(TransferOutcome::Failed);
+        // The owner sends the text in pieces: the property holds at least how large it is,
+        // or nothing (xclip announces no size).
+        if (head->value.size() >= 4 && head->format != 32) return end(TransferOutcome::Failed);
         std::uint32_t lowerBound = 0;
-        std::memcpy(&lowerBound, head->value.data(), 4);
+        if (head->value.size() >= 4) std::memcpy(&lowerBound, head->value.data(), 4);
         announced_ = lowerBound;
         stage_ = Stage::Incremental;
         bool roomy = fits(announced_);

@@ -62,16 +62,16 @@ struct Answer {
     std::string type;  // of the reply; empty: the format asked for
     int format = 8;
     std::string data;
-    // Incremental: the size announced (-1: the data's), the size of a piece, the time
+    // Incremental: the size announced (-1: the data's, -2: none), the size of a piece, the time
     // between pieces, and what goes wrong.
     long long announce = -1;
     std::size_t piece = 4;
     int pieceGapMs = 10;
-    int vanishAt = -1;       // this piece is deleted by the owner before it is read
-    int replaceAt = -1;      // this piece is written over by the next before it is read
-    int stopAt = -1;         // no piece from this one on
-    int typeChangeAt = -1;   // this piece comes in another type
-    bool endless = false;    // pieces without end
+    int vanishAt = -1;              // this piece is deleted by the owner before it is read
+    int replaceAt = -1;             // this piece is written over by the next before it is read
+    int stopAt = -1;                // no piece from this one on
+    int typeChangeAt = -1;          // this piece comes in another type
+    bool endless = false;           // pieces without end
     bool replaceWhileRead = false;  // a whole reply replaced between its reads
 };
 
@@ -113,7 +113,9 @@ public:
         }
         dataType_ = type;
         const std::uint32_t size = std::uint32_t(answer_.announce < 0 ? answer_.data.size() : answer_.announce);
-        property_ = Property{atoms_("INCR"), 32, std::string(reinterpret_cast<const char*>(&size), 4)};
+        property_ =
+            Property{atoms_("INCR"), 32,
+                     answer_.announce == -2 ? std::string() : std::string(reinterpret_cast<const char*>(&size), 4)};
         incremental_ = true;
         notify(target, true, 0);
     }
@@ -182,8 +184,9 @@ private:
         const int index = int(piecesSent);
         if (answer_.stopAt >= 0 && index >= answer_.stopAt) return;
         const std::size_t from = std::size_t(index) * answer_.piece;
-        std::string bytes = answer_.endless ? std::string(answer_.piece, 'e')
-                                            : (from < answer_.data.size() ? answer_.data.substr(from, answer_.piece) : "");
+        std::string bytes = answer_.endless
+                                ? std::string(answer_.piece, 'e')
+                                : (from < answer_.data.size() ? answer_.data.substr(from, answer_.piece) : "");
         ++piecesSent;
         const std::int64_t at = now + answer_.pieceGapMs;
         const XAtom type = index == answer_.typeChangeAt ? atoms_("STRING") : dataType_;
@@ -283,7 +286,12 @@ Run Drive(Offer offer, std::map<std::string, Answer> answers, std::optional<std:
         }
     }
     const TransferOutcome outcome = transfer.outcome();
-    return {outcome,         transfer.takeText(), owner.log, owner.now, owner.piecesSent, transfer.talking(),
+    return {outcome,
+            transfer.takeText(),
+            owner.log,
+            owner.now,
+            owner.piecesSent,
+            transfer.talking(),
             piecesAtOutcome.value_or(owner.piecesSent)};
 }
 
@@ -310,8 +318,12 @@ Offer Offering(std::vector<std::string> formats)
     return Offer{Offer::List, std::move(formats)};
 }
 
-const std::string Gruesse = "Gr\xC3\xBC\xC3\x9F" "e \xC3\x84\xC3\x96\xC3\x9C";  // UTF-8
-const std::string GruesseLatin1 = "Gr\xFC\xDF" "e \xC4\xD6\xDC";
+const std::string Gruesse =
+    "Gr\xC3\xBC\xC3\x9F"
+    "e \xC3\x84\xC3\x96\xC3\x9C";  // UTF-8
+const std::string GruesseLatin1 =
+    "Gr\xFC\xDF"
+    "e \xC4\xD6\xDC";
 
 }  // namespace
 
@@ -334,9 +346,9 @@ private slots:
         const auto row = [](const char* name) { return &QTest::newRow(name); };
         *row("UTF8_STRING") << Offering({"TARGETS", "UTF8_STRING"}) << "UTF8_STRING" << Whole(Gruesse)
                             << TransferOutcome::Text << gruesse;
-        *row("text/plain;charset=utf-8 alone") << Offering({"TARGETS", "text/plain;charset=utf-8"})
-                                               << "text/plain;charset=utf-8" << Whole(Gruesse) << TransferOutcome::Text
-                                               << gruesse;
+        *row("text/plain;charset=utf-8 alone")
+            << Offering({"TARGETS", "text/plain;charset=utf-8"}) << "text/plain;charset=utf-8" << Whole(Gruesse)
+            << TransferOutcome::Text << gruesse;
         *row("text/plain;charset=UTF-8 alone") << Offering({"text/plain;charset=UTF-8"}) << "text/plain;charset=UTF-8"
                                                << Whole(Gruesse) << TransferOutcome::Text << gruesse;
         *row("STRING sent for UTF8_STRING is Latin-1")
@@ -344,26 +356,26 @@ private slots:
             << TransferOutcome::Text << gruesse;
         *row("STRING alone") << Offering({"STRING"}) << "STRING" << Whole(GruesseLatin1) << TransferOutcome::Text
                              << gruesse;
-        *row("TEXT answered as UTF8_STRING") << Offering({"TEXT"}) << "TEXT" << Whole(Gruesse, "UTF8_STRING")
-                                             << TransferOutcome::Text << gruesse;
-        *row("TEXT answered as TEXT is Latin-1") << Offering({"TEXT"}) << "TEXT" << Whole(GruesseLatin1)
-                                                 << TransferOutcome::Text << gruesse;
+        *row("TEXT answered as UTF8_STRING")
+            << Offering({"TEXT"}) << "TEXT" << Whole(Gruesse, "UTF8_STRING") << TransferOutcome::Text << gruesse;
+        *row("TEXT answered as TEXT is Latin-1")
+            << Offering({"TEXT"}) << "TEXT" << Whole(GruesseLatin1) << TransferOutcome::Text << gruesse;
         *row("TEXT answered as plain compound text")
             << Offering({"TEXT"}) << "TEXT" << Whole(GruesseLatin1, "COMPOUND_TEXT") << TransferOutcome::Text
             << gruesse;
         *row("TEXT answered as compound text with an escape")
             << Offering({"TEXT"}) << "TEXT" << Whole("\x1B-A\xFC", "COMPOUND_TEXT") << TransferOutcome::Failed
             << QString();
-        *row("UTF8_STRING answered as an image") << Offering({"UTF8_STRING"}) << "UTF8_STRING"
-                                                 << Whole("\x89PNG", "image/png") << TransferOutcome::Failed
-                                                 << QString();
+        *row("UTF8_STRING answered as an image")
+            << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("\x89PNG", "image/png") << TransferOutcome::Failed
+            << QString();
         *row("format 16 is refused") << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("G\0r\0", {}, 16)
                                      << TransferOutcome::Failed << QString();
         *row("format 32 is refused") << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("Grr\0", {}, 32)
                                      << TransferOutcome::Failed << QString();
-        *row("a final zero byte is dropped") << Offering({"UTF8_STRING"}) << "UTF8_STRING"
-                                             << Whole(std::string("ab\0", 3)) << TransferOutcome::Text
-                                             << QStringLiteral("ab");
+        *row("a final zero byte is dropped")
+            << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole(std::string("ab\0", 3)) << TransferOutcome::Text
+            << QStringLiteral("ab");
         *row("an empty text") << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("") << TransferOutcome::Text
                               << QString();
         *row("an empty list of formats") << Offering({}) << "UTF8_STRING" << Whole("x") << TransferOutcome::NoText
@@ -378,18 +390,17 @@ private slots:
                                         << TransferOutcome::NoText << QString();
         *row("no list: UTF8_STRING asked") << Offer{Offer::Refuse, {}} << "UTF8_STRING" << Whole("ab")
                                            << TransferOutcome::Text << QStringLiteral("ab");
-        *row("no list: STRING asked next") << Offer{Offer::Refuse, {}} << "STRING" << Whole("ab")
-                                           << TransferOutcome::Text << QStringLiteral("ab");
+        *row("no list: STRING asked next")
+            << Offer{Offer::Refuse, {}} << "STRING" << Whole("ab") << TransferOutcome::Text << QStringLiteral("ab");
         *row("the first format refused, the next asked")
             << Offering({"UTF8_STRING", "text/plain"}) << "text/plain" << Whole("ab") << TransferOutcome::Text
             << QStringLiteral("ab");
-        *row("a reply gone before it is read")
-            << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("ab", "NONE") << TransferOutcome::Failed
-            << QString();
+        *row("a reply gone before it is read") << Offering({"UTF8_STRING"}) << "UTF8_STRING" << Whole("ab", "NONE")
+                                               << TransferOutcome::Failed << QString();
         Answer replaced = Whole(std::string(5 << 20, 'a'));
         replaced.replaceWhileRead = true;
-        *row("a reply replaced while it is read") << Offering({"UTF8_STRING"}) << "UTF8_STRING" << replaced
-                                                  << TransferOutcome::Failed << QString();
+        *row("a reply replaced while it is read")
+            << Offering({"UTF8_STRING"}) << "UTF8_STRING" << replaced << TransferOutcome::Failed << QString();
     }
     void replies()
     {
@@ -410,8 +421,8 @@ private slots:
         QTest::addColumn<Offer>("offer");
         QTest::addColumn<QString>("asked");
         QTest::newRow("STRING listed first") << Offering({"STRING", "UTF8_STRING"}) << "UTF8_STRING";
-        QTest::newRow("TEXT and STRING first") << Offering({"TEXT", "STRING", "text/plain;charset=utf-8"})
-                                               << "text/plain;charset=utf-8";
+        QTest::newRow("TEXT and STRING first")
+            << Offering({"TEXT", "STRING", "text/plain;charset=utf-8"}) << "text/plain;charset=utf-8";
         QTest::newRow("STRING before text/plain") << Offering({"text/plain", "STRING"}) << "STRING";
     }
     void utf8BeforeLatin1()
@@ -434,12 +445,16 @@ private slots:
         QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<QString>("text");
         const std::string text320(320, 'L');
-        QTest::newRow("pieces to the empty one") << Pieces(Gruesse) << 0ull << TransferOutcome::Text
-                                                 << QStringLiteral("Grüße ÄÖÜ");
+        QTest::newRow("pieces to the empty one")
+            << Pieces(Gruesse) << 0ull << TransferOutcome::Text << QStringLiteral("Grüße ÄÖÜ");
         Answer latin1 = Pieces(GruesseLatin1);
         latin1.type = "STRING";
         QTest::newRow("pieces of STRING") << latin1 << 0ull << TransferOutcome::Text << QStringLiteral("Grüße ÄÖÜ");
         QTest::newRow("an empty text") << Pieces("") << 0ull << TransferOutcome::Text << QString();
+        Answer unannounced = Pieces(text320, 40);
+        unannounced.announce = -2;
+        QTest::newRow("no size announced (as xclip)")
+            << unannounced << 0ull << TransferOutcome::Text << QString::fromStdString(text320);
         Answer vanish = Pieces(text320, 40);
         vanish.vanishAt = 1;
         QTest::newRow("a piece gone") << vanish << 0ull << TransferOutcome::Failed << QString();
@@ -462,20 +477,19 @@ private slots:
         tooSlow.pieceGapMs = 5001;
         QTest::newRow("a byte every 5 s and more") << tooSlow << 0ull << TransferOutcome::Failed << QString();
         // The memory: three bytes for each byte of text.
-        QTest::newRow("announced size fits") << Pieces(text320, 40) << 960ull << TransferOutcome::Text
-                                             << QString::fromStdString(text320);
+        QTest::newRow("announced size fits")
+            << Pieces(text320, 40) << 960ull << TransferOutcome::Text << QString::fromStdString(text320);
         QTest::newRow("announced size beyond the memory")
             << Pieces(text320, 40) << 959ull << TransferOutcome::TooLarge << QString();
         Answer outgrows = Pieces(std::string(30, 'L'), 10);
         outgrows.announce = 10;
-        QTest::newRow("outgrows its announcement in total") << outgrows << 75ull << TransferOutcome::TooLarge
-                                                            << QString();
-        QTest::newRow("outgrows its announcement and fits") << outgrows << 90ull << TransferOutcome::Text
-                                                            << QString(30, 'L');
+        QTest::newRow("outgrows its announcement in total")
+            << outgrows << 75ull << TransferOutcome::TooLarge << QString();
+        QTest::newRow("outgrows its announcement and fits")
+            << outgrows << 90ull << TransferOutcome::Text << QString(30, 'L');
         Answer endless = Pieces("", 4096);
         endless.endless = true;
-        QTest::newRow("pieces without end") << endless << 3ull * 1024 * 1024 << TransferOutcome::TooLarge
-                                            << QString();
+        QTest::newRow("pieces without end") << endless << 3ull * 1024 * 1024 << TransferOutcome::TooLarge << QString();
     }
     void incremental()
     {
@@ -528,9 +542,8 @@ private slots:
         QFETCH(qulonglong, available);
         QFETCH(qulonglong, perByte);
         QFETCH(TransferOutcome, outcome);
-        const Run run =
-            Drive(Offering({"UTF8_STRING"}), {{"UTF8_STRING", Whole(std::string(100, 'a'))}}, available, -1, 600'000,
-                  perByte);
+        const Run run = Drive(Offering({"UTF8_STRING"}), {{"UTF8_STRING", Whole(std::string(100, 'a'))}}, available, -1,
+                              600'000, perByte);
         QCOMPARE(run.outcome, outcome);
     }
 
