@@ -105,12 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             transfer.selectionNotify(input.ConsumeBool() ? owner.lastAsked : PickAtom(input), input.ConsumeBool(), now);
             break;
         case 2:
-        case 3:
-            transfer.propertyNewValue(now);
-            break;
-        case 4:
-            transfer.timePassed(now);
-            break;
+        case 3: transfer.propertyNewValue(now); break;
+        case 4: transfer.timePassed(now); break;
         case 5:
             if (input.ConsumeIntegral<std::uint8_t>() < 8) transfer.ownerGone();
             break;
