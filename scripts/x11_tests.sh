@@ -705,7 +705,7 @@ paste_odd_owner() {
 paste_odd_owner_sanitized() {
     [ -n "$sanitized" ] || { log "no sanitized build given: the normal one runs"; paste_odd_owner "$@"; return; }
     local saved="$program"
-    printf '#!/bin/sh\n. "%s"\nexec "%s" "$@"\n' "$here/scripts/sanitizer_options.sh" "$sanitized/app/led-matrix" >"$work/sanitized.sh"
+    printf '#!/bin/bash\nsource "%s"\nexec "%s" "$@"\n' "$here/scripts/sanitizer_options.sh" "$sanitized/app/led-matrix" >"$work/sanitized.sh"
     chmod +x "$work/sanitized.sh"; program="$work/sanitized.sh"
     paste_odd_owner "$@"
     program="$saved"
