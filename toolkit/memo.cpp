@@ -283,20 +283,23 @@ void Memo::beginPaste(std::unique_ptr<SelectionFetch> fetch)
 {
     fetch_ = std::move(fetch);
     connect(fetch_.get(), &SelectionFetch::finished, this, &Memo::pasteArrived);
-    hold_ = std::make_unique<InputHold>(this, [this] { cancelPaste(); });
+    // From the event loop: the hold that sees Escape ends with the paste.
+    hold_ = std::make_unique<InputHold>(this, [this] { QTimer::singleShot(0, this, &Memo::cancelPaste); });
     busy_ = std::make_unique<BusyWhileLoopRuns>();
 }
 
 void Memo::cancelPaste()
 {
     if (fetch_ != nullptr) fetch_->cancel();
+    if (arrival_ == nullptr) return;
+    // Part of the text is in: the one undo step it is so far takes it out again.
+    if (arrival_->at > 0) document()->undo();
+    endArrival();
 }
 
 void Memo::pasteArrived()
 {
     std::unique_ptr<SelectionFetch> fetch = std::move(fetch_);
-    std::unique_ptr<InputHold> hold = std::move(hold_);
-    busy_.reset();
     const TransferOutcome outcome = fetch->outcome();
     QString text = fetch->takeText();
     fetch.release()->release();  // it may still run the owner's transfer to its end
@@ -304,21 +307,85 @@ void Memo::pasteArrived()
     if (outcome == TransferOutcome::Text && !text.isEmpty()) {
         try {
             fits = MemoryAvailableFor(std::uint64_t(text.size()) * PasteBytesPerCharacter);
-            if (fits) insertPasted(std::move(text));
+            if (fits) {
+                skipShaping();
+                // The wrap and the shaping are chosen for the whole text, as for any paste.
+                const Scan scan = ScanText(text);
+                QTextCursor cursor = textCursor();
+                if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun))
+                    setWrapAnywhere(true);
+                arrival_ = std::make_unique<Arrival>(Arrival{std::move(text), 0, cursor, !scan.needsShaping});
+                return insertNextPiece();  // input stays held until the last piece is in
+            }
         } catch (const std::bad_alloc&) {
             fits = false;
         }
     }
     text = QString();
     // What the user did meanwhile comes after the paste, then the box, if there is one.
-    hold->release();
-    hold.reset();
+    endArrival();
     // The box opens from the event loop, not inside the fetch's report.
     if (!fits || outcome == TransferOutcome::TooLarge) {
         QTimer::singleShot(0, this, [this] { ShowOutOfMemoryBox(this); });
     } else if (outcome == TransferOutcome::Failed && !pasteFailedText_.isEmpty()) {
         QTimer::singleShot(0, this, [this] { ShowMessageBox(this, pasteFailedTitle_, pasteFailedText_); });
     }
+}
+
+namespace {
+
+// Where the piece of the text from `at` ends: after its last line break within `most`
+// characters, or, in a line longer than that, at `most` (never between CR and LF or
+// between the halves of a surrogate pair).
+qsizetype PieceEnd(const QString& text, qsizetype at, qsizetype most)
+{
+    if (text.size() - at <= most) return text.size();
+    const qsizetype limit = at + most;
+    const qsizetype lastBreak = text.lastIndexOf(u'\n', limit - 1);
+    if (lastBreak >= at) return lastBreak + 1;
+    qsizetype end = limit;
+    if (text.at(end - 1) == u'\r' || text.at(end - 1).isHighSurrogate()) --end;
+    return end;
+}
+
+}  // namespace
+
+void Memo::insertNextPiece()
+{
+    if (arrival_ == nullptr) return;
+    Arrival& a = *arrival_;
+    const qsizetype end = PieceEnd(a.text, a.at, PieceCharacters);
+    try {
+        const BusyCursor busy(end - a.at);
+        arrivingPlain_ = a.plain;
+        if (a.at == 0)
+            a.cursor.beginEditBlock();
+        else
+            a.cursor.joinPreviousEditBlock();
+        a.cursor.insertText(a.text.mid(a.at, end - a.at));
+        a.cursor.endEditBlock();
+        arrivingPlain_.reset();
+    } catch (const std::bad_alloc&) {
+        arrivingPlain_.reset();
+        cancelPaste();
+        QTimer::singleShot(0, this, [this] { ShowOutOfMemoryBox(this); });
+        return;
+    }
+    a.at = end;
+    if (a.at < a.text.size()) {
+        QTimer::singleShot(0, this, &Memo::insertNextPiece);
+        return;
+    }
+    setTextCursor(a.cursor);  // also scrolls the cursor into view
+    endArrival();
+}
+
+void Memo::endArrival()
+{
+    arrival_.reset();
+    busy_.reset();
+    // What the user did meanwhile comes after the paste.
+    if (std::unique_ptr<InputHold> hold = std::move(hold_)) hold->release();
 }
 
 void Memo::insertPasted(QString text)

@@ -46,7 +46,12 @@ public:
     void setText(std::string_view bytes);
 
     // True while a paste is on its way from another program.
-    bool pasting() const { return fetch_ != nullptr; }
+    bool pasting() const { return fetch_ != nullptr || arrival_ != nullptr; }
+
+    // A text that arrived in the background goes into the document in pieces of about this
+    // many characters, one each turn of the event loop, so that the window goes on answering
+    // while a large one goes in; the pieces are one undo step.
+    static constexpr qsizetype PieceCharacters = qsizetype(1) << 20;
 
     // The box shown when another program's text breaks off on its way (the owner stops
     // answering, a piece goes missing): nothing has been inserted. Without a text, no box.
@@ -80,6 +85,8 @@ private:
     void insertPasted(QString text);
     void pasteArrived();
     void cancelPaste();
+    void insertNextPiece();
+    void endArrival();
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void keepLongLayouts(int position, int charsAdded);
@@ -104,6 +111,14 @@ private:
     std::unique_ptr<SelectionFetch> fetch_;
     std::unique_ptr<InputHold> hold_;
     std::unique_ptr<BusyWhileLoopRuns> busy_;
+    // A text that arrived, on its way into the document.
+    struct Arrival {
+        QString text;
+        qsizetype at = 0;
+        QTextCursor cursor;
+        bool plain = true;
+    };
+    std::unique_ptr<Arrival> arrival_;
     QString pasteFailedTitle_;
     QString pasteFailedText_;
 };

@@ -165,11 +165,49 @@ private slots:
         FakeFetch* fetch = w.paste();
         Type(w.memo, QStringLiteral("q"));
         QTest::keyClick(w.memo, Qt::Key_Escape);
-        QCOMPARE(fetch->cancels, 1);
+        QTRY_COMPARE(fetch->cancels, 1);
         QTRY_VERIFY(!w.memo->pasting());
         // Nothing pasted; the key typed before Escape still comes.
         QCOMPARE(w.memo->text(), std::string("aqc"));
         QCOMPARE(NextBox(100), QString());
+    }
+
+    void aLargeTextGoesInPieceByPiece()
+    {
+        // Three and a half pieces of lines: the event loop runs between the pieces, the
+        // input waits until the last is in, and one undo takes the whole paste back.
+        Window w;
+        const QString line = QStringLiteral("Lauf Licht\n");
+        const QString text = line.repeated(led::Memo::PieceCharacters * 7 / 2 / line.size());
+        FakeFetch* fetch = w.paste();
+        int ticks = 0;
+        QTimer timer;
+        connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+        timer.start(0);
+        fetch->end(TransferOutcome::Text, text);
+        QTRY_VERIFY(w.memo->document()->characterCount() > 10);
+        QVERIFY(w.memo->pasting());
+        const int ticksAtFirstPiece = ticks;
+        Type(w.memo, QStringLiteral("z"));
+        QTRY_VERIFY_WITH_TIMEOUT(!w.memo->pasting(), 60000);
+        QVERIFY2(ticks > ticksAtFirstPiece, "the event loop did not run between the pieces");
+        QCOMPARE(w.memo->document()->toPlainText(), QStringLiteral("a") + text + QStringLiteral("zc"));
+        w.memo->undo();
+        w.memo->undo();
+        QCOMPARE(w.memo->text(), std::string("abc"));
+    }
+
+    void escapeWhileTheTextGoesIn()
+    {
+        Window w;
+        const QString text = QStringLiteral("Lauf Licht\n").repeated(led::Memo::PieceCharacters / 4);
+        FakeFetch* fetch = w.paste();
+        fetch->end(TransferOutcome::Text, text);
+        QTRY_VERIFY(w.memo->document()->characterCount() > 10);
+        QVERIFY(w.memo->pasting());
+        QTest::keyClick(w.memo, Qt::Key_Escape);
+        QTRY_VERIFY(!w.memo->pasting());
+        QCOMPARE(w.memo->text(), std::string("abc"));
     }
 
     void nothingInsertedWhereItBreaksOff_data()
@@ -177,9 +215,9 @@ private slots:
         QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<QString>("box");
         QTest::newRow("broke off") << TransferOutcome::Failed << "Achtung|nicht angekommen";
-        QTest::newRow("too large")
-            << TransferOutcome::TooLarge
-            << QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') + QString::fromUtf8(led::OutOfMemoryText);
+        QTest::newRow("too large") << TransferOutcome::TooLarge
+                                   << QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') +
+                                          QString::fromUtf8(led::OutOfMemoryText);
         QTest::newRow("no text offered") << TransferOutcome::NoText << QString();
         QTest::newRow("cancelled") << TransferOutcome::Cancelled << QString();
     }
@@ -202,8 +240,8 @@ private slots:
         FakeFetch* fetch = w.paste();
         led::SetAvailableMemoryForTesting(10);
         fetch->end(TransferOutcome::Text, QStringLiteral("too much"));
-        QCOMPARE(NextBox(), QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') +
-                                QString::fromUtf8(led::OutOfMemoryText));
+        QCOMPARE(NextBox(),
+                 QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') + QString::fromUtf8(led::OutOfMemoryText));
         QCOMPARE(w.memo->text(), std::string("abc"));
     }
 
