@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzzers (clang, libFuzzer, ASan, UBSan) in build-fuzz and runs each for its
 # share of a bounded time on a copy of its seed corpus: the text pipeline (fuzz/corpus) for
-# three fifths, the editable memo and its paste path (fuzz/memo_corpus) for the rest.
+# half, the editable memo and its paste path (fuzz/memo_corpus) for three tenths, the
+# transfer of another X11 program's text with arbitrary replies (fuzz/selection_corpus) for
+# the rest.
 # Exits non-zero when a fuzzer finds a crash, a broken invariant, a leak or a hang; the
 # reproducer is kept under build-fuzz/fuzz-run/<fuzzer>/artifacts.
 #   scripts/fuzz.sh                      75 seconds in all
@@ -12,15 +14,16 @@ source "$here/scripts/setup.sh"
 install_dependencies test
 
 seconds="${LED_FUZZ_SECONDS:-75}"
-pipeline_seconds=$(( seconds * 3 / 5 ))
-memo_seconds=$(( seconds - pipeline_seconds ))
+pipeline_seconds=$(( seconds / 2 ))
+memo_seconds=$(( seconds * 3 / 10 ))
+selection_seconds=$(( seconds - pipeline_seconds - memo_seconds ))
 build="$here/build-fuzz"
 generator=()
 [ -f "$build/CMakeCache.txt" ] || generator=(-G Ninja)
 cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER=clang++ -DLED_FUZZ=ON \
     -DLED_BUILD_TESTS=OFF -DLED_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DLED_SANITIZE=address,undefined >/dev/null
-cmake --build "$build" --target pipeline_fuzzer memo_fuzzer --parallel "$(nproc)"
+cmake --build "$build" --target pipeline_fuzzer memo_fuzzer selection_fuzzer --parallel "$(nproc)"
 
 export ASAN_OPTIONS="detect_leaks=1:print_stacktrace=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
@@ -61,4 +64,5 @@ run_fuzzer pipeline_fuzzer "$pipeline_seconds" "$here/fuzz/corpus" -max_len=4096
 # -len_control=0: inputs up to the length limit from the start, rather than a limit that
 # grows with the run and stays far below 8 kB in a bounded one.
 run_fuzzer memo_fuzzer "$memo_seconds" "$here/fuzz/memo_corpus" -max_len=8192 -len_control=0 || failed=1
+run_fuzzer selection_fuzzer "$selection_seconds" "$here/fuzz/selection_corpus" -max_len=4096 || failed=1
 exit "$failed"

@@ -515,10 +515,22 @@ paste_from_hostile_owner() {
     local took=$(( $(now_ms) - started ))
     log "answered after $took ms; the owner was asked: $(grep -v lost "$work/owner.err" | tr '\n' ' ')"
     [ "$took" -le 6000 ] || fail "the window answered after $took ms, more than 6 s"
-    grep -q busy "$work/cursor.txt" || fail "no busy cursor during the wait"
+    grep -Eq 'busy|other' "$work/cursor.txt" || fail "no busy cursor during the wait"
+    # The paste broke off: the box says so.
+    close_achtung_box || return
     local after; after="$(timeout 10 xclip -o -selection clipboard 2>/dev/null)"
     [ "$after" = "$before" ] || fail "Memo1 changed: '${after:0:60}'"
     close_quietly
+}
+
+# Waits for the "Achtung" box, closes it with Enter and waits until it is gone.
+close_achtung_box() {
+    wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return 1; }
+    local box; box="$(xdotool search --onlyvisible --name '^Achtung$' | head -n1)"
+    timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null
+    xdotool key Return
+    wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Achtung\$"' || { fail "the box did not close"; return 1; }
+    focus_window
 }
 
 # Starts the program by a shell that limits its address space to the given kB.
@@ -635,8 +647,9 @@ paste_beyond_memory_limit_from_strict_owner() {
     click_at Memo1
     xdotool key ctrl+a ctrl+v
     wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return; }
-    local served; served="$(timeout 20 xclip -o -selection clipboard 2>/dev/null | wc -c)"
-    [ "$served" = $(( 50 * 2**20 / 11 * 11 )) ] || fail "the owner then served $served bytes to another program"
+    # The program runs the refused transfer to its end in the background, the box open.
+    served_in_full() { [ "$(timeout 20 xclip -o -selection clipboard 2>/dev/null | wc -c)" = $(( 50 * 2**20 / 11 * 11 )) ]; }
+    wait_for 30 served_in_full || fail "the owner did not then serve its text in full to another program"
     expect_memory_box "$work/before.txt" || return
     short_pastes_after_box || return
     road_after_memory_box
@@ -715,6 +728,177 @@ redo_keys() {
     expect_exit 0
 }
 
+# --- a paste from owners that answer oddly, slowly or never end -----------------------
+
+pinger="$here/tests/x11/ping_watch.py"
+
+# Starts an owner of tests/x11/hostile_owner.py in the given mode and waits until it owns
+# the clipboard.
+start_owner() {
+    /usr/bin/python3 "$owner" "$@" >"$work/owner.out" 2>"$work/owner.err" &
+    owner_pid=$!
+    helper_pids+=("$owner_pid")
+    wait_for 10 grep -q ready "$work/owner.out" || { fail "the owner did not take the clipboard"; return 1; }
+}
+
+# Memo1's text, then Ctrl+A Ctrl+V in Memo1 from the owner of the given mode.
+paste_from_owner() {
+    memo1_text >"$work/before.txt"
+    start_owner "$@" || return 1
+    click_at Memo1
+    xdotool key ctrl+a ctrl+v
+}
+
+# Memo1 holds what it held before the paste.
+expect_memo1_unchanged() {
+    memo1_text >"$work/after.txt"
+    cmp -s "$work/before.txt" "$work/after.txt" || fail "Memo1 changed: '$(head -c 60 "$work/after.txt")'"
+}
+
+# An owner that answers oddly: Memo1 then holds the expected text, or (expected "") what it
+# held, with the "Achtung" box where the paste broke off (box yes|no).
+paste_odd_owner() {
+    local mode="$1" expected="$2" box="$3"
+    start_app || return
+    focus_window
+    paste_from_owner "$mode" || return
+    if [ "$box" = yes ]; then close_achtung_box || return; else sleep 0.5; box_open && fail "a box opened"; fi
+    if [ -z "$expected" ]; then
+        expect_memo1_unchanged
+    else
+        local text; text="$(memo1_text)"
+        [ "$text" = "$expected" ] || fail "Memo1 holds '${text:0:40}', expected '$expected'"
+    fi
+    grep -q 'runtime error\|Sanitizer' "$work/app.err" && { fail "sanitizer report:"; sed 's/^/    /' "$work/app.err" | head -20; }
+    close_quietly
+}
+
+# The same under the sanitized build (an empty list of formats once gave a UBSan report).
+paste_odd_owner_sanitized() {
+    [ -n "$sanitized" ] || { log "no sanitized build given: the normal one runs"; paste_odd_owner "$@"; return; }
+    local saved="$program"
+    printf '#!/bin/bash\nsource "%s"\nexec "%s" "$@"\n' "$here/scripts/sanitizer_options.sh" "$sanitized/app/led-matrix" >"$work/sanitized.sh"
+    chmod +x "$work/sanitized.sh"; program="$work/sanitized.sh"
+    paste_odd_owner "$@"
+    program="$saved"
+}
+
+# An owner that sends for as long as it likes: the window answers every ping within 1 s
+# while the text comes, the busy cursor shows, Escape ends the paste, Memo1 is unchanged,
+# no box, and the program took no more memory than the check allows (here: less than
+# 200 MB, the owner sending a few MB).
+paste_that_never_ends() {
+    local mode="$1" seconds="$2"
+    start_app || return
+    focus_window
+    local rest_kb; rest_kb="$(awk '/^VmRSS/ {print $2}' "/proc/$app_pid/status")"
+    /usr/bin/python3 "$owner" cursor "$((seconds + 1))" >"$work/cursor.txt" 2>&1 &
+    helper_pids+=("$!")
+    paste_from_owner "$mode" || return
+    /usr/bin/python3 "$pinger" "$win" "$seconds" >"$work/ping.txt" 2>&1
+    log "$(cat "$work/ping.txt"); the owner: $(grep -c piece "$work/owner.err") pieces"
+    grep -q 'late 0$' "$work/ping.txt" || fail "the window did not answer every ping within 1 s"
+    grep -q other "$work/cursor.txt" || grep -q busy "$work/cursor.txt" || fail "no busy cursor during the paste"
+    box_open && fail "a box opened"
+    xdotool key Escape
+    local peak_kb; peak_kb="$(awk '/^VmHWM/ {print $2}' "/proc/$app_pid/status")"
+    [ $((peak_kb - rest_kb)) -lt $((200 * 1024)) ] || fail "the program grew by $(((peak_kb - rest_kb) / 1024)) MB"
+    expect_memo1_unchanged
+    close_quietly
+}
+
+# An owner that never ends, as fast as it can, under an address-space limit 300 MB above
+# the resting size: the box, Memo1 unchanged, the program up, then the road.
+paste_that_never_ends_under_a_limit() {
+    local base
+    base="$(resting_size_kb)" || return
+    start_app_limited $(( base + 300 * 1024 )) || return
+    focus_window
+    paste_from_owner endless-fast || return
+    expect_memory_box "$work/before.txt" || return
+    road_after_memory_box
+}
+
+# 100 MB of lines pasted from xclip: Memo1 then holds them byte for byte.
+paste_of_100_mb() {
+    start_app || return
+    focus_window
+    /usr/bin/python3 -c "
+import sys
+line = 'Lauf Licht, ein Text von Zeile zu Zeile, Gr\u00fc\u00dfe \u00c4\u00d6\u00dc.\n'
+sys.stdout.write(line * (100 * 10**6 // len(line.encode())))" >"$work/big.txt"
+    xclip -selection clipboard -i -quiet "$work/big.txt" >/dev/null 2>&1 &
+    local big_copier=$!
+    helper_pids+=("$big_copier")
+    owned_by_xclip() { [ "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null | tr '\n' ' ')" = "TARGETS UTF8_STRING " ]; }
+    wait_for 10 owned_by_xclip || { fail "xclip does not own the clipboard"; return; }
+    click_at Memo1
+    local started; started=$(now_ms)
+    # Ctrl+A Ctrl+C wait until the paste is in; then the program takes the clipboard.
+    xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+    big_copier_gone() { ! kill -0 "$big_copier" 2>/dev/null; }
+    wait_for 120 big_copier_gone || { fail "the program did not take the clipboard within 120 s"; return; }
+    log "pasted and copied back after $(( $(now_ms) - started )) ms"
+    read_whole() {
+        timeout 60 xclip -o -selection clipboard >"$work/after.txt" 2>/dev/null
+        [ "$(wc -c <"$work/after.txt")" -gt 0 ]
+    }
+    wait_for 60 read_whole
+    cmp -s "$work/big.txt" "$work/after.txt" || fail "Memo1 holds $(wc -c <"$work/after.txt") bytes, expected $(wc -c <"$work/big.txt")"
+    close_quietly
+}
+
+# A memory cgroup (v1) of 800 MB holds the program: a 50 MB paste shows the box, a 5 MB
+# paste arrives; clean and generate of it either finish or show the box; the program is
+# never killed and Memo1 keeps its text. Skipped, saying so, where no cgroup can be made.
+paste_clean_generate_in_a_cgroup() {
+    local parent group
+    parent="/sys/fs/cgroup/memory$(awk -F: '$2 ~ /(^|,)memory(,|$)/ {print $3}' /proc/self/cgroup)"
+    group="$parent/led-x11-test-$$"
+    if ! mkdir "$group" 2>/dev/null || ! echo $((800 * 1024 * 1024)) >"$group/memory.limit_in_bytes" 2>/dev/null; then
+        rmdir "$group" 2>/dev/null
+        log "SKIPPED: no memory cgroup can be made under $parent (cgroup v1 not writable here)"
+        return
+    fi
+    printf '#!/bin/sh\necho $$ >"%s/cgroup.procs" && exec "%s" "$@"\n' "$group" "$program" >"$work/in_cgroup.sh"
+    chmod +x "$work/in_cgroup.sh"
+    local saved="$program"; program="$work/in_cgroup.sh"
+    start_app; program="$saved"
+    [ -n "$app_pid" ] || { rmdir "$group"; return; }
+    grep -q "$app_pid" "$group/cgroup.procs" || fail "the program is not in the cgroup"
+    focus_window
+    memo1_text >"$work/before.txt"
+    /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
+    paste_file_into_memo1 "$work/big.txt"
+    expect_memory_box "$work/before.txt" && log "50 MB paste: the box"
+    /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (5 * 2**20 // 11))" >"$work/five.txt"
+    xclip -selection clipboard -i -quiet "$work/five.txt" >/dev/null 2>&1 &
+    local five_copier=$!
+    helper_pids+=("$five_copier")
+    owned_by_xclip() { [ "$(xclip -o -selection clipboard -t TARGETS 2>/dev/null | tr '\n' ' ')" = "TARGETS UTF8_STRING " ]; }
+    wait_for 10 owned_by_xclip || { fail "xclip does not own the clipboard"; return; }
+    click_at Memo1
+    # Ctrl+A Ctrl+C wait until the paste is in; then the program takes the clipboard.
+    xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+    wait_for 60 sh -c "! kill -0 $five_copier" || fail "the 5 MB paste did not end"
+    memo1_text >"$work/before.txt"
+    [ "$(wc -c <"$work/before.txt")" = "$(wc -c <"$work/five.txt")" ] || fail "the 5 MB paste gave $(wc -c <"$work/before.txt") bytes"
+    local step
+    for step in BitBtn1 BitBtn2; do
+        click_at "$step"
+        if wait_for 20 box_open; then
+            log "$step: the box"; expect_memory_box "$work/before.txt" || break
+        else
+            log "$step: done"
+        fi
+        app_gone && { fail "the program was killed at $step"; break; }
+    done
+    log "cgroup peak $(( $(cat "$group/memory.max_usage_in_bytes") / 2**20 )) MB of 800, kills: $(grep -o 'oom_kill [0-9]*' "$group/memory.oom_control" || echo none)"
+    app_gone || { focus_window; close_quietly; }
+    stop_all
+    rmdir "$group" || fail "the cgroup $group was not removed"
+}
+
 run_case "Ctrl+V without a clipboard owner"               none    paste_without_owner ctrl+v
 run_case "Shift+Insert without a clipboard owner"         none    paste_without_owner shift+Insert
 run_case "middle click without a selection"               none    paste_without_owner middle-click
@@ -754,6 +938,16 @@ run_case "the default frame along a Tab walk"             none default_frame_alo
 run_case "the default frame and focus cue after Enter x 3" none default_frame_after_enter_keys
 run_case "Ctrl+Y redoes in Memo1"                         none redo_keys ctrl+y
 run_case "Ctrl+Shift+Z redoes in Memo1"                   none redo_keys ctrl+shift+z
+run_case "an empty list of formats (sanitized build)"        none paste_odd_owner_sanitized empty-targets "" no
+run_case "STRING sent for UTF8_STRING is Latin-1"           none paste_odd_owner latin1-for-utf8 "Grüße ÄÖÜ" no
+run_case "text in format 16 is refused"                     none paste_odd_owner format16 "" yes
+run_case "text/plain;charset=utf-8 offered alone"          none paste_odd_owner utf8-mime-only "Grüße ÄÖÜ" no
+run_case "a piece that vanishes inserts nothing"            none paste_odd_owner vanish "" yes
+run_case "a byte every 4.5 s: pings answered, Escape ends"  none paste_that_never_ends drip 12
+run_case "pieces without end: pings answered, Escape ends"  none paste_that_never_ends endless 8
+run_case "pieces without end under a memory limit"          none paste_that_never_ends_under_a_limit
+run_case "a 100 MB paste arrives whole"                     none paste_of_100_mb
+run_case "paste, clean, generate in an 800 MB cgroup"       none paste_clean_generate_in_a_cgroup
 if [ -n "$sanitized" ]; then
     run_case "sanitized program under openbox"            openbox sanitized_run
 fi

@@ -102,4 +102,19 @@ BusyWait::BusyWait()
 
 BusyWait::~BusyWait() = default;
 
+BusyWhileLoopRuns::BusyWhileLoopRuns()
+{
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        shown_ = true;
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    });
+    timer_.start(BusyWait::WaitThresholdMs);
+}
+
+BusyWhileLoopRuns::~BusyWhileLoopRuns()
+{
+    if (shown_) QGuiApplication::restoreOverrideCursor();
+}
+
 }  // namespace led

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QtGlobal>
 
 #include <memory>
@@ -45,6 +46,22 @@ public:
 private:
     class Watch;
     std::unique_ptr<Watch> watch_;
+};
+
+// The busy cursor (Qt::WaitCursor, over every window of the application) from WaitThreshold
+// after it is made until it is destroyed, for work that goes on while the event loop runs (a
+// paste arriving from another program): the timer that shows it runs in that loop.
+class BusyWhileLoopRuns {
+public:
+    BusyWhileLoopRuns();
+    ~BusyWhileLoopRuns();
+
+    BusyWhileLoopRuns(const BusyWhileLoopRuns&) = delete;
+    BusyWhileLoopRuns& operator=(const BusyWhileLoopRuns&) = delete;
+
+private:
+    QTimer timer_;
+    bool shown_ = false;
 };
 
 }  // namespace led

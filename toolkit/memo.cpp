@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
@@ -15,7 +16,9 @@
 #include "conversion/character_classes.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/cp1252.h"
+#include "toolkit/held_input.h"
 #include "toolkit/memory_check.h"
+#include "toolkit/message_box.h"
 #include "toolkit/x11_selection.h"
 
 namespace led {
@@ -111,6 +114,14 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
     // for the inherited one.
 }
 
+Memo::~Memo() = default;
+
+void Memo::setPasteFailedMessage(const QString& title, const QString& text)
+{
+    pasteFailedTitle_ = title;
+    pasteFailedText_ = text;
+}
+
 bool Memo::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish) skipShaping();
@@ -187,6 +198,8 @@ std::string Memo::text() const
 
 void Memo::setText(std::string_view bytes)
 {
+    // A new content makes a paste on its way pointless.
+    cancelPaste();
     replaceContent(FromWindows1252(bytes));
 }
 
@@ -220,25 +233,20 @@ QString TextFormat(const QStringList& formats)
 bool Memo::canInsertFromMimeData(const QMimeData* source) const
 {
     // Only the formats are asked, once: the data itself is fetched once, when it is pasted.
-    if (source == nullptr || isReadOnly()) return false;
+    // Another X11 program's clipboard is not asked at all (Qt would wait for its answer):
+    // the paste finds out in the background.
+    if (source == nullptr || isReadOnly() || pasting()) return false;
+    if (ForeignX11Selection(*source)) return true;
     const BusyWait wait;
     return !TextFormat(source->formats()).isEmpty();
 }
 
 std::optional<QString> Memo::fetchText(const QMimeData& source)
 {
-    // Another program's clipboard asks its owner for the list of formats, then for the
-    // text in one of them: each question is asked once, so an owner that never answers
-    // costs one wait of the platform's time-out. Qt's own QMimeData::text() would ask for
-    // the list again for every format it tries, and for a second format after the first.
-    // On X11 the text is fetched past Qt, so that its size is known before it is taken in.
+    // Qt's own QMimeData::text() would ask for the list of formats again for every format
+    // it tries, and for a second format after the first: here the list is asked once and
+    // the text in one format once.
     const BusyWait wait;
-    if (const std::optional<QClipboard::Mode> mode = ForeignX11Selection(source)) {
-        if (std::optional<SelectionText> fetched = FetchX11SelectionText(*mode)) {
-            if (fetched->tooLarge) return std::nullopt;
-            return std::move(fetched->text);
-        }
-    }
     const QString format = TextFormat(source.formats());
     if (format.isEmpty()) return QString();
     return QString::fromUtf8(source.data(format));
@@ -250,7 +258,14 @@ void Memo::insertFromMimeData(const QMimeData* source)
     // and, on a clipboard or selection that nobody owns, reads a format list that is
     // empty as if it were not (a crash under X11). Nothing to paste changes nothing, a
     // selection included, and neither does a text too large for the memory there is.
-    if (source == nullptr || isReadOnly()) return;
+    if (source == nullptr || isReadOnly() || pasting()) return;
+    // Another X11 program's text is fetched past Qt, in the background: its size is known
+    // before it is taken in, and the window goes on answering while it comes.
+    if (const std::optional<QClipboard::Mode> mode = ForeignX11Selection(*source)) {
+        if (std::unique_ptr<SelectionFetch> fetch =
+                StartX11SelectionFetch(*mode, FetchBytesPerByte + PasteBytesPerCharacter))
+            return beginPaste(std::move(fetch));
+    }
     bool fits = true;
     try {
         std::optional<QString> text = fetchText(*source);
@@ -262,6 +277,115 @@ void Memo::insertFromMimeData(const QMimeData* source)
     }
     // The box is shown once the text is gone again.
     if (!fits) ShowOutOfMemoryBox(this);
+}
+
+void Memo::beginPaste(std::unique_ptr<SelectionFetch> fetch)
+{
+    fetch_ = std::move(fetch);
+    connect(fetch_.get(), &SelectionFetch::finished, this, &Memo::pasteArrived);
+    // From the event loop: the hold that sees Escape ends with the paste.
+    hold_ = std::make_unique<InputHold>(this, [this] { QTimer::singleShot(0, this, &Memo::cancelPaste); });
+    busy_ = std::make_unique<BusyWhileLoopRuns>();
+}
+
+void Memo::cancelPaste()
+{
+    if (fetch_ != nullptr) fetch_->cancel();
+    if (arrival_ == nullptr) return;
+    // Part of the text is in: the one undo step it is so far takes it out again.
+    if (arrival_->at > 0) document()->undo();
+    endArrival();
+}
+
+void Memo::pasteArrived()
+{
+    std::unique_ptr<SelectionFetch> fetch = std::move(fetch_);
+    const TransferOutcome outcome = fetch->outcome();
+    QString text = fetch->takeText();
+    fetch.release()->release();  // it may still run the owner's transfer to its end
+    bool fits = true;
+    if (outcome == TransferOutcome::Text && !text.isEmpty()) {
+        try {
+            fits = MemoryAvailableFor(std::uint64_t(text.size()) * PasteBytesPerCharacter);
+            if (fits) {
+                skipShaping();
+                // The wrap and the shaping are chosen for the whole text, as for any paste.
+                const Scan scan = ScanText(text);
+                QTextCursor cursor = textCursor();
+                if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun))
+                    setWrapAnywhere(true);
+                arrival_ = std::make_unique<Arrival>(Arrival{std::move(text), 0, cursor, !scan.needsShaping});
+                return insertNextPiece();  // input stays held until the last piece is in
+            }
+        } catch (const std::bad_alloc&) {
+            fits = false;
+        }
+    }
+    text = QString();
+    // What the user did meanwhile comes after the paste, then the box, if there is one.
+    endArrival();
+    // The box opens from the event loop, not inside the fetch's report.
+    if (!fits || outcome == TransferOutcome::TooLarge) {
+        QTimer::singleShot(0, this, [this] { ShowOutOfMemoryBox(this); });
+    } else if (outcome == TransferOutcome::Failed && !pasteFailedText_.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { ShowMessageBox(this, pasteFailedTitle_, pasteFailedText_); });
+    }
+}
+
+namespace {
+
+// Where the piece of the text from `at` ends: after its last line break within `most`
+// characters, or, in a line longer than that, at `most` (never between CR and LF or
+// between the halves of a surrogate pair).
+qsizetype PieceEnd(const QString& text, qsizetype at, qsizetype most)
+{
+    if (text.size() - at <= most) return text.size();
+    const qsizetype limit = at + most;
+    const qsizetype lastBreak = text.lastIndexOf(u'\n', limit - 1);
+    if (lastBreak >= at) return lastBreak + 1;
+    qsizetype end = limit;
+    if (text.at(end - 1) == u'\r' || text.at(end - 1).isHighSurrogate()) --end;
+    return end;
+}
+
+}  // namespace
+
+void Memo::insertNextPiece()
+{
+    if (arrival_ == nullptr) return;
+    Arrival& a = *arrival_;
+    const qsizetype end = PieceEnd(a.text, a.at, PieceCharacters);
+    try {
+        const BusyCursor busy(end - a.at);
+        arrivingPlain_ = a.plain;
+        if (a.at == 0)
+            a.cursor.beginEditBlock();
+        else
+            a.cursor.joinPreviousEditBlock();
+        a.cursor.insertText(a.text.mid(a.at, end - a.at));
+        a.cursor.endEditBlock();
+        arrivingPlain_.reset();
+    } catch (const std::bad_alloc&) {
+        arrivingPlain_.reset();
+        cancelPaste();
+        QTimer::singleShot(0, this, [this] { ShowOutOfMemoryBox(this); });
+        return;
+    }
+    a.at = end;
+    if (a.at < a.text.size()) {
+        QTimer::singleShot(0, this, &Memo::insertNextPiece);
+        return;
+    }
+    setTextCursor(a.cursor);  // also scrolls the cursor into view
+    endArrival();
+}
+
+void Memo::endArrival()
+{
+    arrival_.reset();
+    busy_.reset();
+    // What the user did meanwhile comes after the paste.
+    if (std::unique_ptr<InputHold> hold = std::move(hold_)) hold->release();
 }
 
 void Memo::insertPasted(QString text)

@@ -6,6 +6,7 @@
 #include <QTextCursor>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,12 +15,19 @@
 
 namespace led {
 
+class BusyWhileLoopRuns;
+class InputHold;
+class SelectionFetch;
+
 // A multi-line text control whose text is read and written as Windows-1252 bytes with
 // CR LF line breaks. Tab moves the focus; long lines wrap at the control's width, at word
 // boundaries, or anywhere once the text holds a run too long to break at a word; the
 // vertical scroll bar is always shown, a horizontal one never. A paste inserts the plain
 // text of the source, fetched once; a source without text inserts nothing, and a text
-// too large for the memory available shows a message box and inserts nothing either.
+// too large for the memory available shows a message box and inserts nothing either. A
+// paste of another X11 program's text arrives while the event loop runs: the window goes on
+// painting, its other input waits until the text is in (or the paste has failed), Escape
+// cancels, and the text is inserted whole or not at all.
 // Ctrl+Y redoes, as Ctrl+Shift+Z does. Paragraphs of Windows-1252 characters are laid out
 // without text shaping, which cannot change how they look; any other paragraph is shaped
 // (combining marks, joined scripts, fallback fonts).
@@ -27,6 +35,7 @@ class Memo : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit Memo(QWidget* parent = nullptr);
+    ~Memo() override;
 
     // The whole content as Windows-1252 bytes; every line break is CR LF, a text that ends
     // with a line break ends with CR LF, an empty memo gives "".
@@ -35,6 +44,18 @@ public:
     // Replaces the content with the Windows-1252 bytes; CR LF (or a lone CR or LF) starts a
     // new line. Clears the undo history.
     void setText(std::string_view bytes);
+
+    // True while a paste is on its way from another program.
+    bool pasting() const { return fetch_ != nullptr || arrival_ != nullptr; }
+
+    // A text that arrived in the background goes into the document in pieces of about this
+    // many characters, one each turn of the event loop, so that the window goes on answering
+    // while a large one goes in; the pieces are one undo step.
+    static constexpr qsizetype PieceCharacters = qsizetype(1) << 20;
+
+    // The box shown when another program's text breaks off on its way (the owner stops
+    // answering, a piece goes missing): nothing has been inserted. Without a text, no box.
+    void setPasteFailedMessage(const QString& title, const QString& text);
 
     // True while the memo wraps anywhere rather than at word boundaries.
     bool wrapsAnywhere() const { return wrapAnywhere_; }
@@ -51,6 +72,9 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     QMimeData* createMimeDataFromSelection() const override;
+    // Takes a text that arrives in the background of the event loop, as another X11
+    // program's does: input to the window waits meanwhile, Escape cancels.
+    void beginPaste(std::unique_ptr<SelectionFetch> fetch);
     bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,6 +83,10 @@ private:
     // The source's text; nullopt where it is too large for the memory available.
     static std::optional<QString> fetchText(const QMimeData& source);
     void insertPasted(QString text);
+    void pasteArrived();
+    void cancelPaste();
+    void insertNextPiece();
+    void endArrival();
     void replaceContent(const QString& text);
     void onContentsChange(int position, int charsRemoved, int charsAdded);
     void keepLongLayouts(int position, int charsAdded);
@@ -79,6 +107,20 @@ private:
     bool replacing_ = false;
     // While a paste or a new content arrives: whether its text needs no shaping.
     std::optional<bool> arrivingPlain_;
+    // A paste on its way, the input held meanwhile and the busy cursor over it.
+    std::unique_ptr<SelectionFetch> fetch_;
+    std::unique_ptr<InputHold> hold_;
+    std::unique_ptr<BusyWhileLoopRuns> busy_;
+    // A text that arrived, on its way into the document.
+    struct Arrival {
+        QString text;
+        qsizetype at = 0;
+        QTextCursor cursor;
+        bool plain = true;
+    };
+    std::unique_ptr<Arrival> arrival_;
+    QString pasteFailedTitle_;
+    QString pasteFailedText_;
 };
 
 // Length of the longest run of characters in the text with no line break opportunity

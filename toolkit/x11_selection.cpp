@@ -1,15 +1,14 @@
 #include "toolkit/x11_selection.h"
 
 #include <QGuiApplication>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
-#include <poll.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <vector>
 
 #include "toolkit/memory_check.h"
 #include "toolkit/xcb_support.h"
@@ -18,14 +17,11 @@ namespace led {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-using PropertyReply = XcbPtr<xcb_get_property_reply_t>;
-
-// The most a property is read in at a time, in 32-bit units (1 MB).
-constexpr std::uint32_t PieceLength = 256 * 1024;
-// The most of a list of formats that is read.
-constexpr std::uint32_t MostFormats = 4096;
+std::int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 xcb_window_t OwnerOn(xcb_connection_t* connection, xcb_atom_t selection)
 {
@@ -34,225 +30,154 @@ xcb_window_t OwnerOn(xcb_connection_t* connection, xcb_atom_t selection)
     return reply ? reply->owner : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-// A window of the program's own on a connection of its own, into whose property owners put
-// what it asks them for. The connection's events are its own, so waiting for them does not
-// take any from Qt.
-class Requestor {
+// A window of the program's own on a connection of its own, into whose property the owner
+// puts what it is asked for. The connection's events are its own, so reading them takes
+// none from Qt; a socket notifier hands them over as they come, and a timer ends a transfer
+// that has waited too long. The transport carries the transfer's requests and the owner's
+// answers, and decides nothing itself.
+class X11Fetch final : public SelectionFetch, private SelectionPort {
 public:
-    Requestor() : connection_(xcb_connect(nullptr, nullptr))
+    X11Fetch(xcb_connection_t* connection, xcb_atom_t selection, const TransferAtoms& atoms,
+             SelectionTransfer::Limits limits)
+        : connection_(connection), selection_(selection), transfer_(*this, atoms, limits)
     {
-        if (!ok()) return;
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         window_ = xcb_generate_id(connection_);
         const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        property_ = atom("_LED_SELECTION");
+        property_ = InternAtom(connection_, "_LED_SELECTION");
+        // An owner that goes away ends the transfer at once, not after a time-out.
+        owner_ = OwnerOn(connection_, selection_);
+        if (owner_ != XCB_WINDOW_NONE) {
+            const std::uint32_t ownerEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, owner_, XCB_CW_EVENT_MASK, &ownerEvents);
+        }
+        notifier_ = new QSocketNotifier(xcb_get_file_descriptor(connection_), QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &X11Fetch::pump);
+        timer_.setSingleShot(true);
+        timer_.setTimerType(Qt::PreciseTimer);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            transfer_.timePassed(NowMs());
+            pump();
+        });
+        transfer_.start(NowMs());
+        // The outcome is announced from the event loop, once the caller is listening.
+        QTimer::singleShot(0, this, &X11Fetch::pump);
     }
-    ~Requestor() { xcb_disconnect(connection_); }
-    Requestor(const Requestor&) = delete;
-    Requestor& operator=(const Requestor&) = delete;
-
-    bool ok() const { return xcb_connection_has_error(connection_) == 0; }
-
-    // The selection's owner, as this connection sees it.
-    xcb_window_t owner(xcb_atom_t selection) { return OwnerOn(connection_, selection); }
-
-    xcb_atom_t atom(const char* name) { return InternAtom(connection_, name); }
-
-    // Asks the selection's owner for it in `target`; true once the owner has put it into
-    // the property.
-    bool convert(xcb_atom_t selection, xcb_atom_t target)
+    ~X11Fetch() override
     {
-        xcb_convert_selection(connection_, window_, selection, target, property_, XCB_CURRENT_TIME);
+        // Closing the connection destroys the window: an owner still sending gets an error.
+        delete notifier_;
+        xcb_disconnect(connection_);
+    }
+
+    TransferOutcome outcome() const override { return transfer_.outcome(); }
+    QString takeText() override { return transfer_.takeText(); }
+    void cancel() override
+    {
+        transfer_.cancel();
+        // Announced from the event loop, as every other outcome.
+        QTimer::singleShot(0, this, &X11Fetch::pump);
+    }
+    void release() override
+    {
+        released_ = true;
+        QTimer::singleShot(0, this, &X11Fetch::pump);
+    }
+
+private:
+    void convert(XAtom target) override
+    {
+        xcb_convert_selection(connection_, window_, selection_, target, property_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ClipboardTimeoutMs);
-        while (const XcbPtr<xcb_generic_event_t> event = next(deadline)) {
-            if ((event->response_type & 0x7F) != XCB_SELECTION_NOTIFY) continue;
-            const auto* notify = reinterpret_cast<const xcb_selection_notify_event_t*>(event.get());
-            if (notify->requestor == window_ && notify->selection == selection) return notify->property != XCB_NONE;
-        }
-        return false;
     }
 
-    // The property's type and size without its value (long_length 0).
-    PropertyReply head() { return property(0, 0); }
-
-    // The whole property's value, read in pieces, appended to `bytes`; false where it went
-    // away meanwhile.
-    bool readInto(QByteArray& bytes)
+    std::optional<PropertyPiece> read(std::uint32_t offset, std::uint32_t length) override
     {
-        for (std::uint32_t offset = 0;;) {
-            const PropertyReply piece = property(offset, PieceLength);
-            if (!piece || piece->type == XCB_NONE) return false;
-            const int length = xcb_get_property_value_length(piece.get());
-            // A text that outgrows what its owner announced is taken in only while it fits.
-            if (bytes.size() + length > bytes.capacity() &&
-                !MemoryAvailableFor(std::uint64_t(bytes.size() + length) * FetchBytesPerByte))
-                throw std::bad_alloc();
-            bytes.append(static_cast<const char*>(xcb_get_property_value(piece.get())), length);
-            if (piece->bytes_after == 0) return true;
-            offset += std::uint32_t(length) / 4;
-        }
+        reply_.reset(xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, length), nullptr));
+        if (!reply_) return std::nullopt;
+        return PropertyPiece{reply_->type, reply_->format, reply_->bytes_after,
+                             std::string_view(static_cast<const char*>(xcb_get_property_value(reply_.get())),
+                                              std::size_t(xcb_get_property_value_length(reply_.get())))};
     }
 
-    // Deleting the property tells the owner that it has been read.
-    void remove()
+    void remove() override
     {
         xcb_delete_property(connection_, window_, property_);
         xcb_flush(connection_);
     }
 
-    // Waits for the owner's next piece of an incremental transfer.
-    bool waitForPiece()
+    void handle(const xcb_generic_event_t& event)
     {
-        const auto deadline = Clock::now() + std::chrono::milliseconds(ClipboardTimeoutMs);
-        while (const XcbPtr<xcb_generic_event_t> event = next(deadline)) {
-            if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) continue;
-            const auto* notify = reinterpret_cast<const xcb_property_notify_event_t*>(event.get());
-            if (notify->atom == property_ && notify->state == XCB_PROPERTY_NEW_VALUE) return true;
+        switch (event.response_type & 0x7F) {
+        case XCB_SELECTION_NOTIFY: {
+            const auto& notify = reinterpret_cast<const xcb_selection_notify_event_t&>(event);
+            if (notify.requestor == window_ && notify.selection == selection_)
+                transfer_.selectionNotify(notify.target, notify.property != XCB_NONE, NowMs());
+            break;
         }
-        return false;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto& notify = reinterpret_cast<const xcb_property_notify_event_t&>(event);
+            if (notify.window == window_ && notify.atom == property_ && notify.state == XCB_PROPERTY_NEW_VALUE)
+                transfer_.propertyNewValue(NowMs());
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == owner_) transfer_.ownerGone();
+            break;
+        default: break;  // errors (a window gone meanwhile) and events of no interest
+        }
     }
 
-private:
-    PropertyReply property(std::uint32_t offset, std::uint32_t length)
+    // Hands every event that has come to the transfer, then says what came of it.
+    void pump()
     {
-        return PropertyReply(xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window_, property_, XCB_GET_PROPERTY_TYPE_ANY, offset, length), nullptr));
-    }
-
-    // The next event, or none once the deadline has passed.
-    XcbPtr<xcb_generic_event_t> next(Clock::time_point deadline)
-    {
-        for (;;) {
-            if (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) return XcbPtr<xcb_generic_event_t>(event);
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (!ok() || left <= 0) return nullptr;
-            pollfd fd{xcb_get_file_descriptor(connection_), POLLIN, 0};
-            poll(&fd, 1, int(left));
+        while (const XcbPtr<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) handle(*event);
+        if (xcb_connection_has_error(connection_) != 0) transfer_.ownerGone();
+        const bool talking = transfer_.talking();
+        notifier_->setEnabled(talking);
+        if (talking)
+            timer_.start(int(std::clamp<std::int64_t>(transfer_.deadlineMs() - NowMs(), 0, ClipboardTimeoutMs)));
+        else
+            timer_.stop();
+        if (released_ && !talking) {
+            deleteLater();
+            return;
+        }
+        if (transfer_.outcome() != TransferOutcome::Running && !announced_) {
+            announced_ = true;
+            emit finished();  // the last thing done here: a receiver may release the fetch
         }
     }
 
     xcb_connection_t* connection_;
+    xcb_atom_t selection_;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_atom_t property_ = XCB_ATOM_NONE;
+    xcb_window_t owner_ = XCB_WINDOW_NONE;
+    SelectionTransfer transfer_;
+    XcbPtr<xcb_get_property_reply_t> reply_;
+    QSocketNotifier* notifier_ = nullptr;
+    QTimer timer_;
+    bool announced_ = false;
+    bool released_ = false;
 };
 
-// The format the text is asked in, in the order Qt's own paste takes them.
-struct TextTarget {
-    xcb_atom_t atom = XCB_ATOM_NONE;
-    bool utf8 = true;
-};
-
-TextTarget ChooseTarget(Requestor& requestor, const std::vector<xcb_atom_t>& offered)
+TransferAtoms AtomsOn(xcb_connection_t* connection)
 {
-    const struct {
-        const char* name;
-        bool utf8;
-    } choices[] = {{"text/plain;charset=utf-8", true},
-                   {"UTF8_STRING", true},
-                   {"STRING", false},
-                   {"TEXT", false},
-                   {"text/plain", true}};
-    for (const auto& choice : choices) {
-        const xcb_atom_t atom = requestor.atom(choice.name);
-        for (const xcb_atom_t a : offered)
-            if (a == atom) return {atom, choice.utf8};
-    }
-    return {};
-}
-
-std::vector<xcb_atom_t> OfferedFormats(Requestor& requestor, xcb_atom_t selection)
-{
-    if (!requestor.convert(selection, requestor.atom("TARGETS"))) return {};
-    QByteArray bytes;
-    const PropertyReply head = requestor.head();
-    const bool read = head && head->format == 32 && head->bytes_after <= MostFormats * 4 && requestor.readInto(bytes);
-    requestor.remove();
-    if (!read) return {};
-    std::vector<xcb_atom_t> atoms(std::size_t(bytes.size()) / sizeof(xcb_atom_t));
-    std::memcpy(atoms.data(), bytes.constData(), atoms.size() * sizeof(xcb_atom_t));
+    TransferAtoms atoms;
+    atoms.targets = InternAtom(connection, "TARGETS");
+    atoms.incr = InternAtom(connection, "INCR");
+    atoms.utf8String = InternAtom(connection, "UTF8_STRING");
+    atoms.text = InternAtom(connection, "TEXT");
+    atoms.textPlainUtf8 = InternAtom(connection, "text/plain;charset=utf-8");
+    atoms.textPlainUtf8Upper = InternAtom(connection, "text/plain;charset=UTF-8");
+    atoms.textPlain = InternAtom(connection, "text/plain");
+    atoms.compoundText = InternAtom(connection, "COMPOUND_TEXT");
     return atoms;
-}
-
-// Appends a piece to the text while the memory for it is there; a text that outgrows it is
-// let go, and `fits` says so.
-void Keep(Requestor& requestor, QByteArray& bytes, bool& fits)
-{
-    if (fits) {
-        try {
-            if (requestor.readInto(bytes)) return;
-        } catch (const std::bad_alloc&) {
-            fits = false;
-        }
-    }
-    bytes = QByteArray();
-}
-
-// Takes an incremental transfer piece by piece until the owner sends the empty piece that
-// ends it; where the text does not fit, the transfer is still run to its end, so that the
-// owner is free to answer others. False where the owner stops sending.
-bool ReadIncremental(Requestor& requestor, QByteArray& bytes, bool& fits)
-{
-    requestor.remove();  // starts the transfer
-    for (;;) {
-        if (!requestor.waitForPiece()) return false;
-        const PropertyReply head = requestor.head();
-        if (!head) return false;
-        if (head->bytes_after == 0) {
-            requestor.remove();
-            return true;
-        }
-        Keep(requestor, bytes, fits);
-        requestor.remove();
-    }
-}
-
-// The text from the bytes as the owner sent them; Qt's own paste drops a final zero too.
-QString Decoded(QByteArray bytes, bool utf8)
-{
-    if (bytes.endsWith('\0')) bytes.chop(1);
-    return utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
-}
-
-// An incremental transfer announces at least how large the text is.
-std::uint64_t AnnouncedSize(Requestor& requestor)
-{
-    QByteArray announced;
-    if (!requestor.readInto(announced) || announced.size() < 4) return 0;
-    std::uint32_t lowerBound = 0;
-    std::memcpy(&lowerBound, announced.constData(), sizeof lowerBound);
-    return lowerBound;
-}
-
-// The owner's formats, then its text in the one chosen, each asked once; the text's size is
-// checked before the text is taken in.
-SelectionText Fetch(Requestor& requestor, xcb_atom_t selection)
-{
-    const TextTarget target = ChooseTarget(requestor, OfferedFormats(requestor, selection));
-    if (target.atom == XCB_ATOM_NONE || !requestor.convert(selection, target.atom)) return {};
-    const PropertyReply head = requestor.head();
-    if (!head || head->type == XCB_NONE) return {};
-    const bool incremental = head->type == requestor.atom("INCR");
-    const std::uint64_t size = incremental ? AnnouncedSize(requestor) : head->bytes_after;
-    bool fits = MemoryAvailableFor(size * FetchBytesPerByte);
-    QByteArray bytes;
-    try {
-        if (fits) bytes.reserve(qsizetype(size));
-    } catch (const std::bad_alloc&) {
-        fits = false;
-    }
-    if (incremental) {
-        // A text broken off gives nothing, and a text too large the box all the same.
-        if (!ReadIncremental(requestor, bytes, fits) && fits) return {};
-    } else {
-        Keep(requestor, bytes, fits);
-        requestor.remove();
-    }
-    if (!fits) return {QString(), true};
-    return {Decoded(std::move(bytes), target.utf8), false};
 }
 
 }  // namespace
@@ -268,18 +193,28 @@ std::optional<QClipboard::Mode> ForeignX11Selection(const QMimeData& source)
     return std::nullopt;
 }
 
-std::optional<SelectionText> FetchX11SelectionText(QClipboard::Mode mode)
+std::unique_ptr<SelectionFetch> StartX11SelectionFetch(QClipboard::Mode mode, std::uint64_t bytesPerByte)
 {
-    xcb_connection_t* const connection = ApplicationX11Connection();
-    if (connection == nullptr) return std::nullopt;
-    Requestor requestor;
-    if (!requestor.ok()) return std::nullopt;
+    xcb_connection_t* const application = ApplicationX11Connection();
+    if (application == nullptr) return nullptr;
+    xcb_connection_t* const connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
     const xcb_atom_t selection =
-        mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : requestor.atom("CLIPBOARD");
+        mode == QClipboard::Selection ? xcb_atom_t(XCB_ATOM_PRIMARY) : InternAtom(connection, "CLIPBOARD");
     // The connection goes to $DISPLAY, Qt's may go elsewhere (-display): the same owner on
     // both shows that they reach the same server.
-    if (requestor.owner(selection) != OwnerOn(connection, selection)) return std::nullopt;
-    return Fetch(requestor, selection);
+    if (OwnerOn(connection, selection) != OwnerOn(application, selection)) {
+        xcb_disconnect(connection);
+        return nullptr;
+    }
+    SelectionTransfer::Limits limits;
+    limits.idleMs = ClipboardTimeoutMs;
+    limits.bytesPerByte = bytesPerByte;
+    limits.available = AvailableMemory();
+    return std::make_unique<X11Fetch>(connection, selection, AtomsOn(connection), limits);
 }
 
 }  // namespace led

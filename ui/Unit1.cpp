@@ -247,6 +247,7 @@ void TForm1::NameControlsForScreenReaders()
     // spinner's value reads as the colour's name.
     for (QGroupBox* box : {GroupBox1, GroupBox2, GroupBox3}) box->setAccessibleName(box->title());
     Memo1->setAccessibleName(Label1->text());
+    Memo1->setPasteFailedMessage(QString::fromUtf8(words::Attention), QString::fromUtf8(words::PasteBrokenOff));
     Memo2->setAccessibleName(Label2->text().remove(QLatin1Char(':')));
     Edit1->setAccessibleName(StaticText1->text() + StaticText2->text());
     Edit2->setAccessibleName(QString::fromUtf8(words::Edit2Name));

@@ -12,6 +12,10 @@ inline constexpr const char* Attention = "Achtung";
 inline constexpr const char* EmptyInput = "Die Eingabeseite darf nicht leer sein!";
 inline constexpr const char* OutOfMemory = "Der Text ist zu groß für den verfügbaren Arbeitsspeicher!";
 
+// The box for a paste from another program whose text broke off on its way.
+inline constexpr const char* PasteBrokenOff =
+    "Der Text aus der Zwischenablage kam nicht vollständig an und wurde nicht eingefügt!";
+
 // Edit2 has no caption of its own; "LED-Farbwahl" names the spinner beside it.
 inline constexpr const char* Edit2Name = "LED-Farbe";
 

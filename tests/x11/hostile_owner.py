@@ -7,8 +7,19 @@
                                   pieces (INCR), to one requestor at a time: while a transfer
                                   runs, it refuses every other request
   hostile_owner.py cursor SECONDS samples the cursor every 20 ms and prints one line per
-                                  sample: milliseconds since the start, then "busy" when it
-                                  is the busy cursor (the cursor font's watch) or "other"
+                                  sample: milliseconds since the start, then "rest" for the
+                                  cursor of the first sample, "busy" for the cursor font's
+                                  watch and "other" for any other (a theme's busy cursor)
+  hostile_owner.py MODE           owns CLIPBOARD and PRIMARY with a text "Grüße ÄÖÜ", offered
+                                  and sent as MODE says:
+      empty-targets      an empty list of formats
+      latin1-for-utf8    offers UTF8_STRING, sends STRING (Latin-1) for it
+      format16           offers UTF8_STRING, sends it in format 16
+      utf8-mime-only     offers text/plain;charset=utf-8 and nothing else
+      drip               in pieces (INCR) of one byte, each 4.5 s after the last was read
+      endless            in pieces of 4 kB every 10 ms, without end
+      endless-fast       in pieces of 64 kB as fast as they are read, without end
+      vanish             320 bytes in pieces of 40; the third is deleted before it is read
 
 The owners print "ready" once they own both selections, count the requests on stderr
 ("targets N", "text N" with the target asked for) and end when another program takes
@@ -104,6 +115,82 @@ def serve_incrementally(megabytes):
                 transfer = None
 
 
+Greeting = "Grüße ÄÖÜ"
+
+
+def pieces_of(mode):
+    """The pieces of an incremental transfer, the pause before each, and which piece the
+    owner deletes itself."""
+    if mode == "drip":
+        text = Greeting.encode()
+        return iter(text[i:i + 1] for i in range(len(text))), 4.5, None
+    if mode == "endless":
+        return iter(lambda: b"e" * 4096, None), 0.01, None
+    if mode == "endless-fast":
+        return iter(lambda: b"e" * 65536, None), 0, None
+    text = ("Lauf Licht " * 30)[:320].encode()
+    return iter(text[i:i + 40] for i in range(0, 320, 40)), 0, 2
+
+
+def serve_oddly(mode):
+    d = display.Display()
+    w = d.screen().root.create_window(0, 0, 1, 1, 0, X.CopyFromParent)
+    selections = [d.intern_atom("CLIPBOARD"), Xatom.PRIMARY]
+    for selection in selections:
+        w.set_selection_owner(selection, X.CurrentTime)
+    d.flush()
+    if any(d.get_selection_owner(s) != w for s in selections):
+        sys.exit("could not own the selections")
+    targets, utf8, incr, mime = (d.intern_atom(n) for n in
+                                 ("TARGETS", "UTF8_STRING", "INCR", "text/plain;charset=utf-8"))
+    offered = {"empty-targets": [], "utf8-mime-only": [targets, mime]}.get(mode, [targets, utf8])
+    print("ready", flush=True)
+    transfer = None  # [requestor, property, pieces, piece index, pause]
+    while True:
+        e = d.next_event()
+        if e.type == X.SelectionClear:
+            print("lost", d.get_atom_name(e.atom), file=sys.stderr, flush=True)
+            if e.atom == selections[0]:
+                return
+            continue
+        if e.type == X.SelectionRequest:
+            print("asked", d.get_atom_name(e.target), file=sys.stderr, flush=True)
+            prop = e.property
+            if e.target == targets:
+                e.requestor.change_property(prop, Xatom.ATOM, 32, offered)
+            elif e.target not in offered or transfer is not None:
+                prop = X.NONE
+            elif mode == "latin1-for-utf8":
+                e.requestor.change_property(prop, Xatom.STRING, 8, Greeting.encode("latin-1"))
+            elif mode == "format16":
+                e.requestor.change_property(prop, utf8, 16, list(Greeting.encode("utf-16-le")[0::2]))
+            elif mode in ("utf8-mime-only", "empty-targets"):
+                e.requestor.change_property(prop, e.target, 8, Greeting.encode())
+            else:
+                pieces, pause, vanish = pieces_of(mode)
+                e.requestor.change_attributes(event_mask=X.PropertyChangeMask)
+                e.requestor.change_property(prop, incr, 32, [320 if mode == "vanish" else 1])
+                transfer = [e.requestor, prop, pieces, 0, pause, vanish]
+            notify(d, e, prop)
+        elif (e.type == X.PropertyNotify and transfer is not None and e.window == transfer[0]
+              and e.atom == transfer[1] and e.state == X.PropertyDelete):
+            requestor, prop, pieces, index, pause, vanish = transfer
+            time.sleep(pause)
+            piece = next(pieces, b"")
+            try:
+                requestor.change_property(prop, utf8, 8, piece)
+                if index == vanish:
+                    requestor.delete_property(prop)
+                d.flush()
+            except Exception:  # the requestor went away
+                transfer = None
+                continue
+            transfer[3] += 1
+            print("piece", index, len(piece), file=sys.stderr, flush=True)
+            if not piece:
+                transfer = None
+
+
 def busy_image(d):
     """The image of the cursor font's watch, read over a window of our own."""
     root = d.screen().root
@@ -136,10 +223,13 @@ def watch_cursor(seconds):
         sys.exit("could not read the busy cursor")
     root = d.screen().root
     start = time.monotonic()
+    rest = None
     while time.monotonic() - start < seconds:
         reply = d.xfixes_get_cursor_image(root)
         image = (reply.width, reply.height, tuple(reply.cursor_image))
-        print(int((time.monotonic() - start) * 1000), "busy" if image == busy else "other", flush=True)
+        rest = rest or image
+        kind = "busy" if image == busy else "rest" if image == rest else "other"
+        print(int((time.monotonic() - start) * 1000), kind, flush=True)
         time.sleep(0.02)
 
 
@@ -148,6 +238,9 @@ def main():
         own(sys.argv[1])
     elif len(sys.argv) == 3 and sys.argv[1] == "incremental":
         serve_incrementally(int(sys.argv[2]))
+    elif len(sys.argv) == 2 and sys.argv[1] in ("empty-targets", "latin1-for-utf8", "format16", "utf8-mime-only",
+                                                 "drip", "endless", "endless-fast", "vanish"):
+        serve_oddly(sys.argv[1])
     elif len(sys.argv) == 3 and sys.argv[1] == "cursor":
         watch_cursor(float(sys.argv[2]))
     else:
