@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "support/german_words.h"
 #include "toolkit/memo.h"
 #include "toolkit/memory_check.h"
 #include "toolkit/x11_selection.h"
@@ -96,7 +97,7 @@ QString NextBox(int ms = 2000)
         box->close();
     });
     timer.start();
-    QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms);
+    static_cast<void>(QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms));
     return seen;
 }
 
@@ -109,9 +110,16 @@ void Type(QWidget* to, const QString& text)
 
 Q_DECLARE_METATYPE(TransferOutcome)
 
+// The out-of-memory box as NextBox() reads it.
+QString OutOfMemoryBox()
+{
+    return QString::fromUtf8("Achtung|Der Text ist zu groß für den verfügbaren Arbeitsspeicher!");
+}
+
 class BackgroundPasteTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { UseGermanWords(); }
     void init() { led::SetAvailableMemoryForTesting(std::nullopt); }
 
     void inputWaitsUntilThePasteIsIn()
@@ -216,8 +224,7 @@ private slots:
         QTest::addColumn<QString>("box");
         QTest::newRow("broke off") << TransferOutcome::Failed << "Achtung|nicht angekommen";
         QTest::newRow("too large") << TransferOutcome::TooLarge
-                                   << QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') +
-                                          QString::fromUtf8(led::OutOfMemoryText);
+                                   << OutOfMemoryBox();
         QTest::newRow("no text offered") << TransferOutcome::NoText << QString();
         QTest::newRow("cancelled") << TransferOutcome::Cancelled << QString();
     }
@@ -241,7 +248,7 @@ private slots:
         led::SetAvailableMemoryForTesting(10);
         fetch->end(TransferOutcome::Text, QStringLiteral("too much"));
         QCOMPARE(NextBox(),
-                 QString::fromUtf8(led::OutOfMemoryTitle) + QLatin1Char('|') + QString::fromUtf8(led::OutOfMemoryText));
+                 OutOfMemoryBox());
         QCOMPARE(w.memo->text(), std::string("abc"));
     }
 
