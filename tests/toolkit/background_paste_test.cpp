@@ -223,8 +223,7 @@ private slots:
         QTest::addColumn<TransferOutcome>("outcome");
         QTest::addColumn<QString>("box");
         QTest::newRow("broke off") << TransferOutcome::Failed << "Achtung|nicht angekommen";
-        QTest::newRow("too large") << TransferOutcome::TooLarge
-                                   << OutOfMemoryBox();
+        QTest::newRow("too large") << TransferOutcome::TooLarge << OutOfMemoryBox();
         QTest::newRow("no text offered") << TransferOutcome::NoText << QString();
         QTest::newRow("cancelled") << TransferOutcome::Cancelled << QString();
     }
@@ -247,8 +246,7 @@ private slots:
         FakeFetch* fetch = w.paste();
         led::SetAvailableMemoryForTesting(10);
         fetch->end(TransferOutcome::Text, QStringLiteral("too much"));
-        QCOMPARE(NextBox(),
-                 OutOfMemoryBox());
+        QCOMPARE(NextBox(), OutOfMemoryBox());
         QCOMPARE(w.memo->text(), std::string("abc"));
     }
 
