@@ -467,12 +467,9 @@ void TForm1::BitBtn2Click()
             BitBtn2->setEnabled(false);
             BitBtn4->setEnabled(true);
         }
-        // Built aside and swapped in: a failure leaves the text and the patterns as they were.
-        std::string source;
-        led::RowPatterns rows;
-        led::BuildRowPatterns(text, source, rows);
-        MatrixSource.swap(source);
-        std::swap(RowPattern, rows);
+        // Takes its memory before it changes anything: a failure leaves the text and the
+        // patterns as they were. Rows of the size they had keep their memory.
+        led::BuildRowPatterns(text, MatrixSource, RowPattern);
     } catch (const std::bad_alloc&) {
         before.restore();
         led::ShowOutOfMemoryBox(this);
