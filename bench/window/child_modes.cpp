@@ -10,6 +10,9 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+
+#include "app/program.h"
 
 #include "panel/lamp_panel.h"
 #include "support/text_generators.h"
@@ -24,23 +27,6 @@ namespace {
 
 using ledtest::PaintWatch;
 using ledtest::TextKind;
-
-// The first paint of a fresh process of this program (FirstPaintMode).
-int RunFirstPaint(Clock::time_point mainStart, double appMs)
-{
-    const Clock::time_point formStart = Clock::now();
-    TForm1 form;
-    const double formMs = MsSince(formStart);
-    const Clock::time_point showStart = Clock::now();
-    PaintWatch watch({&form, LampGrid, form.Memo1->viewport()});
-    form.show();
-    watch.processEventsUntilAllPainted(showStart);
-    const double paintMs = MsSince(showStart);
-    std::printf("app_ms=%.3f form_ms=%.3f show_paint_ms=%.3f since_main_ms=%.3f\n", appMs, formMs, paintMs,
-                MsSince(mainStart));
-    std::fflush(stdout);
-    return 0;
-}
 
 // The bare reference for start-up: a window with one label, shown and painted, in a fresh
 // process (FirstPaintBareMode).
@@ -163,11 +149,75 @@ int RunRoadsForMemory(TextKind kind, std::size_t chars, int roads, bool paste)
 
 }  // namespace
 
+namespace {
+
+// Notes when the lamps and Memo1 have both been painted (the window's content covers the
+// window itself, which then paints nothing; all of it is painted in one pass, flushed at
+// its end), and reports it before
+// anything else that the event loop has queued, which includes what the program leaves
+// until after its first paint; reports that too, in the same line, and ends the event loop.
+class FirstPaintReport : public QObject {
+public:
+    FirstPaintReport(TForm1& form, Clock::time_point mainStart)
+        : QObject(&form), widgets_{LampGrid, form.Memo1->viewport()}, mainStart_(mainStart)
+    {
+        for (QWidget* w : widgets_) w->installEventFilter(this);
+    }
+    bool painted() const { return paintMs_ >= 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seen_.size() < widgets_.size()) {
+            for (QWidget* w : widgets_)
+                if (w == watched && std::find(seen_.begin(), seen_.end(), w) == seen_.end()) seen_.push_back(w);
+            if (seen_.size() == widgets_.size())
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+        }
+        return false;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        paintMs_ = MsSince(mainStart_);
+        QTimer::singleShot(0, this, [this] {
+            std::printf("since_main_ms=%.3f after_first_paint_ms=%.3f icon=%d\n", paintMs_, MsSince(mainStart_),
+                        QApplication::windowIcon().isNull() ? 0 : 1);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> widgets_;
+    std::vector<QWidget*> seen_;
+    Clock::time_point mainStart_;
+    double paintMs_ = -1;
+};
+
+}  // namespace
+
+int RunFirstPaint(int& argc, char** argv, Clock::time_point mainStart)
+{
+    // The program's own steps from main() on, watched from just before its window is shown.
+    FirstPaintReport* report = nullptr;
+    bool painted = false;
+    QTimer giveUp;
+    const int status = led::RunProgram(argc, argv, [&](TForm1& form) {
+        report = new FirstPaintReport(form, mainStart);
+        QObject::connect(&form, &QObject::destroyed, [&] { painted = report->painted(); });
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        giveUp.start(static_cast<int>(ledtest::GiveUpMs));
+    });
+    return painted ? status : 1;
+}
+
 std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart, double appMs)
 {
     const auto argument = [&arguments](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
     const std::string mode = argument(1);
-    if (mode == FirstPaintMode) return RunFirstPaint(mainStart, appMs);
     if (mode == FirstPaintBareMode) return RunFirstPaintBare(mainStart, appMs);
     if (mode == TransferAtScaleMode) return RunTransferAtScale();
     if (mode == RoadMemoryMode) {

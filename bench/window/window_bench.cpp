@@ -53,6 +53,7 @@
 
 #include "child_modes.h"
 #include "conversion/input_cleaning.h"
+#include "full_size_screen.h"
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_panel.h"
@@ -436,7 +437,7 @@ void BM_FirstPaintInProcess(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         auto form = std::make_unique<TForm1>();
-        ledtest::PaintWatch watch({form.get(), LampGrid, form->Memo1->viewport()});
+        ledtest::PaintWatch watch({LampGrid, form->Memo1->viewport()});
         form->show();
         watch.processEventsUntilAllPainted(start);
         QApplication::processEvents();
@@ -927,7 +928,9 @@ void PrintSummary()
 int main(int argc, char** argv)
 {
     const Clock::time_point mainStart = Clock::now();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseFullSizeScreen();
+    if (argc > 1 && std::string_view(argv[1]) == windowbench::FirstPaintMode)
+        return windowbench::RunFirstPaint(argc, argv, mainStart);
     const std::vector<std::string> arguments(argv, argv + argc);
     QApplication app(argc, argv);
     const double appMs = MsSince(mainStart);
