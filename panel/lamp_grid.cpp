@@ -56,6 +56,9 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
 
 namespace {
 
+// The most device lines the picture is copied in at once (see paintEvent).
+constexpr int BandLines = 64;
+
 // The most columns a frame is looked at as moved by: a running light that is a few ticks late.
 constexpr int MostColumnsMoved = 8;
 
@@ -176,7 +179,22 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         const LampRange lamps{firstRow, lastRow, firstColumn, lastColumn};
         const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64}, lamps);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture);
+        // Only the part the paint covers (a device pixel more on each side, which the clip
+        // takes off again), in bands of at most BandLines device lines: Qt hands a copy of
+        // more lines than about 96 to its thread pool in pieces, and waking the threads for
+        // every step of a running light costs more than the copy (at ratios from 1.25 on,
+        // the grid is 113 to 180 device lines high).
+        const QRect dirtyInPicture = toDevice.mapRect(QRectF(dirty))
+                                         .toAlignedRect()
+                                         .adjusted(-1, -1, 1, 1)
+                                         .translated(-static_cast<int>(wholeX), -static_cast<int>(wholeY))
+                                         .intersected(picture.rect());
+        for (int y = dirtyInPicture.top(); y <= dirtyInPicture.bottom(); y += BandLines) {
+            const QRect band(dirtyInPicture.left(), y, dirtyInPicture.width(),
+                             std::min(BandLines, dirtyInPicture.bottom() + 1 - y));
+            painter.drawImage(band.topLeft() + QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture,
+                              band);
+        }
         return;
     }
     for (int row = firstRow; row <= lastRow; ++row) {
