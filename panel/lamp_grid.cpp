@@ -1,6 +1,7 @@
 #include "panel/lamp_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -275,19 +276,39 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const P
     // A new picture gets every lamp; an old one those of the range that changed since.
     const LampRange all{1, Rows, 1, Columns};
     const LampRange& range = remade ? all : lamps;
+    // The image last copied at each phase: a step copies hundreds of lamps in a few colours,
+    // and this spares looking each one up.
+    struct Source {
+        QRgb color = 0;
+        const uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        std::size_t lineBytes = 0;
+        int height = 0;
+    };
+    std::array<Source, 64> lastAtPhase{};
     for (int row = range.top; row <= range.bottom; ++row) {
         for (int column = range.left; column <= range.right; ++column) {
             const QRgb color = colors_.at(row, column);
             if (!remade && pictureColors_.at(row, column) == color) continue;
             const auto lamp = static_cast<std::size_t>((row - 1) * Columns + column - 1);
             pictureColors_.set(row, column, color);
-            const QImage& image = placedLampImage(color, pictureSpots_[lamp].phase);
-            const auto lineBytes = static_cast<std::size_t>(image.width()) * 4;
-            const qsizetype imageBytesPerLine = image.bytesPerLine();
-            const uchar* from = image.constBits();
+            const int phase = pictureSpots_[lamp].phase;
+            Source source;
+            if (phase < static_cast<int>(lastAtPhase.size()) && lastAtPhase[phase].bits != nullptr &&
+                lastAtPhase[phase].color == color) {
+                source = lastAtPhase[phase];
+            } else {
+                const QImage& image = placedLampImage(color, phase);
+                source = {color, image.constBits(), image.bytesPerLine(), static_cast<std::size_t>(image.width()) * 4,
+                          image.height()};
+                // Only an image kept with the picture stays where it is meanwhile.
+                if (phase < static_cast<int>(lastAtPhase.size()) && pictureLampColors_.size() < PlacedColours)
+                    lastAtPhase[phase] = source;
+            }
+            const uchar* from = source.bits;
             uchar* to = bits + pictureSpots_[lamp].offset;
-            for (int y = image.height(); y > 0; --y, from += imageBytesPerLine, to += bytesPerLine)
-                std::memcpy(to, from, lineBytes);
+            for (int y = source.height; y > 0; --y, from += source.bytesPerLine, to += bytesPerLine)
+                std::memcpy(to, from, source.lineBytes);
         }
     }
     return picture_;
