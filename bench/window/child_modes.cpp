@@ -1,5 +1,7 @@
 #include "child_modes.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -71,6 +74,55 @@ int RunTransferAtScale()
     std::sort(times.begin(), times.end());
     std::printf("dpr=%.2f first_ms=%.3f warm_median_ms=%.3f warm_min_ms=%.3f\n", form.devicePixelRatioF(), first,
                 times[times.size() / 2], times.front());
+    std::fflush(stdout);
+    return 0;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The running light at 10 ms in a fresh window, as a user starts it (RunningLightMode, started
+// with QT_SCALE_FACTOR): a short text cleaned, generated and transferred by the buttons, then
+// "Lauflicht starten" clicked; three runs of five seconds, each the CPU time of the whole
+// process over the run in per cent of one core.
+int RunRunningLight()
+{
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    Settle(form);
+    form.ScrollBar1->setValue(10);
+    form.Memo1->setText(std::string("LAUFLICHT 0123ABC!"));
+    if (ClickClean(form) < 0 || ClickGenerate(form) < 0) return 1;
+    std::vector<double> cpu;
+    double steps = 0;
+    for (int run = 0; run < 3; ++run) {
+        led::ResetLamps(*LampGrid);
+        ledtest::SetRoadButtons(form, ledtest::RoadStep::Generate);
+        Settle(form);
+        if (ClickTransfer(form) < 0) return 1;
+        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        QEventLoop loop;
+        QTimer::singleShot(5'000, &loop, &QEventLoop::quit);
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point begin = Clock::now();
+        loop.exec();
+        const double wallMs = MsSince(begin);
+        cpu.push_back(100.0 * (CpuSeconds() - cpuBefore) * 1000.0 / wallMs);
+        steps += static_cast<double>(form.RunningLight1->step());
+        form.RunningLight1->stop();
+        Settle(form);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::printf(
+        "dpr=%.2f cpu_pct_one_core_median=%.3f cpu_pct_one_core_min=%.3f cpu_pct_one_core_max=%.3f "
+        "steps_per_run=%.0f\n",
+        form.devicePixelRatioF(), cpu[1], cpu.front(), cpu.back(), steps / 3);
     std::fflush(stdout);
     return 0;
 }
@@ -220,6 +272,7 @@ std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock
     const std::string mode = argument(1);
     if (mode == FirstPaintBareMode) return RunFirstPaintBare(mainStart, appMs);
     if (mode == TransferAtScaleMode) return RunTransferAtScale();
+    if (mode == RunningLightMode) return RunRunningLight();
     if (mode == RoadMemoryMode) {
         const std::optional<TextKind> kind = ledtest::TextKindFromName(argument(3));
         if (!kind || argument(2).empty()) return 2;

@@ -19,6 +19,9 @@ inline constexpr char FirstPaintMode[] = "--first-paint";
 inline constexpr char FirstPaintBareMode[] = "--first-paint-bare";
 // Transfer clicks at the device pixel ratio that QT_SCALE_FACTOR sets.
 inline constexpr char TransferAtScaleMode[] = "--transfer-at-scale";
+// The running light at 10 ms in the real window at the device pixel ratio that
+// QT_SCALE_FACTOR sets: the CPU it takes.
+inline constexpr char RunningLightMode[] = "--running-light";
 // Peak memory of roads: --road-memory CHARS KIND ROADS [paste].
 inline constexpr char RoadMemoryMode[] = "--road-memory";
 
