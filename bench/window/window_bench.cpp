@@ -506,7 +506,7 @@ void BM_FirstPaintBare(benchmark::State& state)
 // so that both meet the same load; the medians and the window's as a multiple of the bare one.
 void BM_FirstPaintWindowAndBare(benchmark::State& state)
 {
-    constexpr int Pairs = 15;
+    constexpr int Pairs = 31;
     std::vector<double> window;
     std::vector<double> bare;
     for (auto _ : state) {
