@@ -50,56 +50,91 @@ const std::array<PackedGlyph, 256>& PackedGlyphs()
 constexpr std::size_t ChunkSize = 4096;
 constexpr std::size_t StoreSlack = sizeof(std::uint64_t);
 
-// Renders text into rows, replacing what they held. A row keeps its storage when it is large
-// enough and not far larger, so a window that renders again reuses the rows' memory; storage
-// that must change is given back before the new storage is taken, so old and new rows never
-// take memory at once.
-void RenderInto(std::string_view text, RowPatterns& rows)
+// The number of lamp columns the rendered characters take: six for each one with a glyph.
+std::size_t RenderedWidth(std::string_view rendered)
 {
     const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
-    const std::string_view rendered = text.substr(0, text.empty() ? 0 : text.size() - 1);
-
-    // First pass counts the cells so that each row is sized once.
     std::size_t width = 0;
     for (const char ch : rendered) width += packed[static_cast<unsigned char>(ch)].width;
+    return width;
+}
 
-    // One row at a time: the store is unconditional, the write position advances only
-    // for a byte with a glyph.
+// Whether a string of this capacity takes `size` characters without allocating and is not
+// far larger than it: such a string keeps its storage, so a window that renders again writes
+// into memory it already uses, and one that renders a much shorter text gives memory back.
+bool KeepsStorage(std::size_t capacity, std::size_t size)
+{
+    return capacity >= size && capacity <= 2 * size + 4096;
+}
+
+// Renders row r of the text's cells into `row`, which is empty and has room for their
+// `width` columns: allocates nothing. The store is unconditional, the write position advances
+// only for a byte with a glyph.
+void RenderRow(std::string_view rendered, std::size_t r, std::size_t width, std::string& row)
+{
+    const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
     alignas(64) char chunk[ChunkSize + StoreSlack];
-    for (std::size_t r = 0; r < GlyphRows; ++r) {
-        std::string& row = rows[r];
-        row.clear();
-        if (row.capacity() < width || row.capacity() > 2 * width + 4096) row = std::string();
-        if (width == 0) continue;
-        row.reserve(width);
-        std::size_t used = 0;
-        for (const char ch : rendered) {
-            const PackedGlyph& g = packed[static_cast<unsigned char>(ch)];
-            std::memcpy(chunk + used, &g.rows[r], sizeof(std::uint64_t));
-            used += g.width;
-            if (used >= ChunkSize) {
-                row.append(chunk, used);
-                used = 0;
-            }
+    std::size_t used = 0;
+    for (const char ch : rendered) {
+        const PackedGlyph& g = packed[static_cast<unsigned char>(ch)];
+        std::memcpy(chunk + used, &g.rows[r], sizeof(std::uint64_t));
+        used += g.width;
+        if (used >= ChunkSize) {
+            row.append(chunk, used);
+            used = 0;
         }
-        row.append(chunk, used);
-        assert(row.size() == width);
     }
+    row.append(chunk, used);
+    assert(row.size() == width);
+    (void)width;
+}
+
+// The characters that are rendered: all but the last.
+std::string_view Rendered(std::string_view text)
+{
+    return text.substr(0, text.empty() ? 0 : text.size() - 1);
 }
 
 }  // namespace
 
 RowPatterns BuildRowPatterns(std::string_view text)
 {
+    const std::string_view rendered = Rendered(text);
+    const std::size_t width = RenderedWidth(rendered);
     RowPatterns rows;
-    RenderInto(text, rows);
+    for (std::size_t r = 0; r < GlyphRows; ++r) {
+        rows[r].reserve(width);
+        RenderRow(rendered, r, width, rows[r]);
+    }
     return rows;
 }
 
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern)
 {
+    // Every allocation comes first, into strings of their own: a failure throws before
+    // matrixSource or rowPattern is touched. The storage replaced goes when they go, after
+    // the new rows are written.
+    const std::size_t width = RenderedWidth(Rendered(text));
+    std::string source;
+    const bool newSource = !KeepsStorage(matrixSource.capacity(), text.size());
+    if (newSource) source.reserve(text.size());
+    RowPatterns fresh;
+    std::array<bool, GlyphRows> newRow{};
+    for (std::size_t r = 0; r < GlyphRows; ++r) {
+        newRow[r] = !KeepsStorage(rowPattern[r].capacity(), width);
+        if (newRow[r]) fresh[r].reserve(width);
+    }
+    // From here on nothing allocates. The text may be matrixSource itself: assign() copes
+    // with that, and after a swap the text's bytes live on in `source` until the end.
+    if (newSource) matrixSource.swap(source);
     matrixSource.assign(text);
-    RenderInto(matrixSource, rowPattern);
+    const std::string_view rendered = Rendered(matrixSource);
+    for (std::size_t r = 0; r < GlyphRows; ++r) {
+        std::string& row = rowPattern[r];
+        if (newRow[r]) row.swap(fresh[r]);
+        row.clear();
+        RenderRow(rendered, r, width, row);
+    }
 }
 
 }  // namespace led

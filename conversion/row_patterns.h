@@ -17,7 +17,10 @@ using RowPatterns = std::array<std::string, 7>;
 RowPatterns BuildRowPatterns(std::string_view text);
 
 // The generator as the window runs it: copies the text into matrixSource and replaces
-// rowPattern as a whole with the rows rendered from it.
+// rowPattern as a whole with the rows rendered from it. Whatever memory it needs is taken
+// before either is changed, so a std::bad_alloc leaves both as they were. A string whose
+// storage holds its new contents and is not far larger keeps that storage, so generating
+// again writes into memory already in use, and old and new rows are not held at once.
 void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatterns& rowPattern);
 
 }  // namespace led

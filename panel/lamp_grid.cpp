@@ -1,6 +1,7 @@
 #include "panel/lamp_grid.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -55,6 +56,9 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
 }
 
 namespace {
+
+// The most device lines the picture is copied in at once (see paintEvent).
+constexpr int BandLines = 64;
 
 // The most columns a frame is looked at as moved by: a running light that is a few ticks late.
 constexpr int MostColumnsMoved = 8;
@@ -176,7 +180,22 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         const LampRange lamps{firstRow, lastRow, firstColumn, lastColumn};
         const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64}, lamps);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture);
+        // Only the part the paint covers (a device pixel more on each side, which the clip
+        // takes off again), in bands of at most BandLines device lines: Qt hands a copy of
+        // more lines than about 96 to its thread pool in pieces, and waking the threads for
+        // every step of a running light costs more than the copy (at ratios from 1.25 on,
+        // the grid is 113 to 180 device lines high).
+        const QRect dirtyInPicture = toDevice.mapRect(QRectF(dirty))
+                                         .toAlignedRect()
+                                         .adjusted(-1, -1, 1, 1)
+                                         .translated(-static_cast<int>(wholeX), -static_cast<int>(wholeY))
+                                         .intersected(picture.rect());
+        for (int y = dirtyInPicture.top(); y <= dirtyInPicture.bottom(); y += BandLines) {
+            const QRect band(dirtyInPicture.left(), y, dirtyInPicture.width(),
+                             std::min(BandLines, dirtyInPicture.bottom() + 1 - y));
+            painter.drawImage(band.topLeft() + QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture,
+                              band);
+        }
         return;
     }
     for (int row = firstRow; row <= lastRow; ++row) {
@@ -257,19 +276,39 @@ const QImage& LampGridWidget::updatedPicture(const QTransform& toDevice, const P
     // A new picture gets every lamp; an old one those of the range that changed since.
     const LampRange all{1, Rows, 1, Columns};
     const LampRange& range = remade ? all : lamps;
+    // The image last copied at each phase: a step copies hundreds of lamps in a few colours,
+    // and this spares looking each one up.
+    struct Source {
+        QRgb color = 0;
+        const uchar* bits = nullptr;
+        qsizetype bytesPerLine = 0;
+        std::size_t lineBytes = 0;
+        int height = 0;
+    };
+    std::array<Source, 64> lastAtPhase{};
     for (int row = range.top; row <= range.bottom; ++row) {
         for (int column = range.left; column <= range.right; ++column) {
             const QRgb color = colors_.at(row, column);
             if (!remade && pictureColors_.at(row, column) == color) continue;
             const auto lamp = static_cast<std::size_t>((row - 1) * Columns + column - 1);
             pictureColors_.set(row, column, color);
-            const QImage& image = placedLampImage(color, pictureSpots_[lamp].phase);
-            const auto lineBytes = static_cast<std::size_t>(image.width()) * 4;
-            const qsizetype imageBytesPerLine = image.bytesPerLine();
-            const uchar* from = image.constBits();
+            const int phase = pictureSpots_[lamp].phase;
+            Source source;
+            if (phase < static_cast<int>(lastAtPhase.size()) && lastAtPhase[phase].bits != nullptr &&
+                lastAtPhase[phase].color == color) {
+                source = lastAtPhase[phase];
+            } else {
+                const QImage& image = placedLampImage(color, phase);
+                source = {color, image.constBits(), image.bytesPerLine(), static_cast<std::size_t>(image.width()) * 4,
+                          image.height()};
+                // Only an image kept with the picture stays where it is meanwhile.
+                if (phase < static_cast<int>(lastAtPhase.size()) && pictureLampColors_.size() < PlacedColours)
+                    lastAtPhase[phase] = source;
+            }
+            const uchar* from = source.bits;
             uchar* to = bits + pictureSpots_[lamp].offset;
-            for (int y = image.height(); y > 0; --y, from += imageBytesPerLine, to += bytesPerLine)
-                std::memcpy(to, from, lineBytes);
+            for (int y = source.height; y > 0; --y, from += source.bytesPerLine, to += bytesPerLine)
+                std::memcpy(to, from, source.lineBytes);
         }
     }
     return picture_;

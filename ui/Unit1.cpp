@@ -428,12 +428,9 @@ void TForm1::BitBtn2Click()
     try {
         const led::BusyCursor busy(qsizetype(text.size()));
         TakeStep(road::Generate);
-        // Built aside and swapped in: a failure leaves the text and the patterns as they were.
-        std::string source;
-        led::RowPatterns rows;
-        led::BuildRowPatterns(text, source, rows);
-        MatrixSource.swap(source);
-        std::swap(RowPattern, rows);
+        // Takes its memory before it changes anything: a failure leaves the text and the
+        // patterns as they were. Rows of the size they had keep their memory.
+        led::BuildRowPatterns(text, MatrixSource, RowPattern);
         AnnounceGenerated();
     } catch (const std::bad_alloc&) {
         before.restore();

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include "conversion/row_patterns.h"
+#include "full_size_screen.h"
 #include "conversion/text_cells.h"
 #include "panel/colors.h"
 #include "panel/lamp_grid.h"
@@ -405,7 +406,7 @@ BENCHMARK(BM_TickCountingReferenceRun)->UseManualTime()->Iterations(1)->Unit(ben
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseFullSizeScreen();
     QApplication app(argc, argv);
     UseGermanWords();
     benchmark::Initialize(&argc, argv);

@@ -1,5 +1,7 @@
 #include "child_modes.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +10,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
+
+#include "app/program.h"
 
 #include "panel/lamp_panel.h"
 #include "support/text_generators.h"
@@ -24,23 +30,6 @@ namespace {
 
 using ledtest::PaintWatch;
 using ledtest::TextKind;
-
-// The first paint of a fresh process of this program (FirstPaintMode).
-int RunFirstPaint(Clock::time_point mainStart, double appMs)
-{
-    const Clock::time_point formStart = Clock::now();
-    TForm1 form;
-    const double formMs = MsSince(formStart);
-    const Clock::time_point showStart = Clock::now();
-    PaintWatch watch({&form, LampGrid, form.Memo1->viewport()});
-    form.show();
-    watch.processEventsUntilAllPainted(showStart);
-    const double paintMs = MsSince(showStart);
-    std::printf("app_ms=%.3f form_ms=%.3f show_paint_ms=%.3f since_main_ms=%.3f\n", appMs, formMs, paintMs,
-                MsSince(mainStart));
-    std::fflush(stdout);
-    return 0;
-}
 
 // The bare reference for start-up: a window with one label, shown and painted, in a fresh
 // process (FirstPaintBareMode).
@@ -85,6 +74,55 @@ int RunTransferAtScale()
     std::sort(times.begin(), times.end());
     std::printf("dpr=%.2f first_ms=%.3f warm_median_ms=%.3f warm_min_ms=%.3f\n", form.devicePixelRatioF(), first,
                 times[times.size() / 2], times.front());
+    std::fflush(stdout);
+    return 0;
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The running light at 10 ms in a fresh window, as a user starts it (RunningLightMode, started
+// with QT_SCALE_FACTOR): a short text cleaned, generated and transferred by the buttons, then
+// "Lauflicht starten" clicked; three runs of five seconds, each the CPU time of the whole
+// process over the run in per cent of one core.
+int RunRunningLight()
+{
+    TForm1 form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form)) return 1;
+    Settle(form);
+    form.ScrollBar1->setValue(10);
+    form.Memo1->setText(std::string("LAUFLICHT 0123ABC!"));
+    if (ClickClean(form) < 0 || ClickGenerate(form) < 0) return 1;
+    std::vector<double> cpu;
+    double steps = 0;
+    for (int run = 0; run < 3; ++run) {
+        led::ResetLamps(*LampGrid);
+        ledtest::SetRoadButtons(form, ledtest::RoadStep::Generate);
+        Settle(form);
+        if (ClickTransfer(form) < 0) return 1;
+        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        QEventLoop loop;
+        QTimer::singleShot(5'000, &loop, &QEventLoop::quit);
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point begin = Clock::now();
+        loop.exec();
+        const double wallMs = MsSince(begin);
+        cpu.push_back(100.0 * (CpuSeconds() - cpuBefore) * 1000.0 / wallMs);
+        steps += static_cast<double>(form.RunningLight1->step());
+        form.RunningLight1->stop();
+        Settle(form);
+    }
+    std::sort(cpu.begin(), cpu.end());
+    std::printf(
+        "dpr=%.2f cpu_pct_one_core_median=%.3f cpu_pct_one_core_min=%.3f cpu_pct_one_core_max=%.3f "
+        "steps_per_run=%.0f\n",
+        form.devicePixelRatioF(), cpu[1], cpu.front(), cpu.back(), steps / 3);
     std::fflush(stdout);
     return 0;
 }
@@ -163,13 +201,78 @@ int RunRoadsForMemory(TextKind kind, std::size_t chars, int roads, bool paste)
 
 }  // namespace
 
+namespace {
+
+// Notes when the lamps and Memo1 have both been painted (the window's content covers the
+// window itself, which then paints nothing; all of it is painted in one pass, flushed at
+// its end), and reports it before
+// anything else that the event loop has queued, which includes what the program leaves
+// until after its first paint; reports that too, in the same line, and ends the event loop.
+class FirstPaintReport : public QObject {
+public:
+    FirstPaintReport(TForm1& form, Clock::time_point mainStart)
+        : QObject(&form), widgets_{LampGrid, form.Memo1->viewport()}, mainStart_(mainStart)
+    {
+        for (QWidget* w : widgets_) w->installEventFilter(this);
+    }
+    bool painted() const { return paintMs_ >= 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && seen_.size() < widgets_.size()) {
+            for (QWidget* w : widgets_)
+                if (w == watched && std::find(seen_.begin(), seen_.end(), w) == seen_.end()) seen_.push_back(w);
+            if (seen_.size() == widgets_.size())
+                QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::HighEventPriority);
+        }
+        return false;
+    }
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User) return QObject::event(event);
+        paintMs_ = MsSince(mainStart_);
+        QTimer::singleShot(0, this, [this] {
+            std::printf("since_main_ms=%.3f after_first_paint_ms=%.3f icon=%d\n", paintMs_, MsSince(mainStart_),
+                        QApplication::windowIcon().isNull() ? 0 : 1);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
+        return true;
+    }
+
+private:
+    std::vector<QWidget*> widgets_;
+    std::vector<QWidget*> seen_;
+    Clock::time_point mainStart_;
+    double paintMs_ = -1;
+};
+
+}  // namespace
+
+int RunFirstPaint(int& argc, char** argv, Clock::time_point mainStart)
+{
+    // The program's own steps from main() on, watched from just before its window is shown.
+    FirstPaintReport* report = nullptr;
+    bool painted = false;
+    QTimer giveUp;
+    const int status = led::RunProgram(argc, argv, [&](TForm1& form) {
+        report = new FirstPaintReport(form, mainStart);
+        QObject::connect(&form, &QObject::destroyed, [&] { painted = report->painted(); });
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, qApp, &QCoreApplication::quit);
+        giveUp.start(static_cast<int>(ledtest::GiveUpMs));
+    });
+    return painted ? status : 1;
+}
+
 std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock::time_point mainStart, double appMs)
 {
     const auto argument = [&arguments](std::size_t i) { return i < arguments.size() ? arguments[i] : std::string(); };
     const std::string mode = argument(1);
-    if (mode == FirstPaintMode) return RunFirstPaint(mainStart, appMs);
     if (mode == FirstPaintBareMode) return RunFirstPaintBare(mainStart, appMs);
     if (mode == TransferAtScaleMode) return RunTransferAtScale();
+    if (mode == RunningLightMode) return RunRunningLight();
     if (mode == RoadMemoryMode) {
         const std::optional<TextKind> kind = ledtest::TextKindFromName(argument(3));
         if (!kind || argument(2).empty()) return 2;

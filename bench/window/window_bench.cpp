@@ -53,6 +53,7 @@
 
 #include "child_modes.h"
 #include "conversion/input_cleaning.h"
+#include "full_size_screen.h"
 #include "conversion/row_patterns.h"
 #include "panel/colors.h"
 #include "panel/lamp_panel.h"
@@ -436,7 +437,7 @@ void BM_FirstPaintInProcess(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         auto form = std::make_unique<TForm1>();
-        ledtest::PaintWatch watch({form.get(), LampGrid, form->Memo1->viewport()});
+        ledtest::PaintWatch watch({LampGrid, form->Memo1->viewport()});
         form->show();
         watch.processEventsUntilAllPainted(start);
         QApplication::processEvents();
@@ -505,7 +506,7 @@ void BM_FirstPaintBare(benchmark::State& state)
 // so that both meet the same load; the medians and the window's as a multiple of the bare one.
 void BM_FirstPaintWindowAndBare(benchmark::State& state)
 {
-    constexpr int Pairs = 15;
+    constexpr int Pairs = 31;
     std::vector<double> window;
     std::vector<double> bare;
     for (auto _ : state) {
@@ -535,6 +536,13 @@ void BM_FirstPaintWindowAndBare(benchmark::State& state)
     state.counters["ratio"] = windowMs / bareMs;
     Figures& fig = g_figures[g_current];
     for (const auto& [name, counter] : state.counters) fig.counters[name] = counter.value;
+}
+
+// The running light in a fresh window at a device pixel ratio set through QT_SCALE_FACTOR.
+void BM_RunningLightAtScale(benchmark::State& state, double scale)
+{
+    RunChildForFigures(state, {QString::fromLatin1(windowbench::RunningLightMode)},
+                       {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
 }
 
 void BM_TransferAtScale(benchmark::State& state, double scale)
@@ -762,6 +770,10 @@ void RegisterAll()
         Register(
             "transfer_at_scale/" + QString::number(scale).toStdString(),
             [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+        Register(
+            "running_light_at_scale/" + QString::number(scale).toStdString(),
+            [scale](benchmark::State& s) { BM_RunningLightAtScale(s, scale); }, 1);
     for (TextKind kind : TextKinds) {
         for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
             const std::string name =
@@ -835,6 +847,16 @@ std::string CounterRatio(const std::string& name, const std::string& reference, 
     return buffer;
 }
 
+// The warm mean of a benchmark as a multiple of one of its counters, "-" when missing.
+std::string WarmOverCounter(const std::string& name, const std::string& counter)
+{
+    const Figures* f = Find(name);
+    if (f == nullptr || f->warmMs < 0 || !f->counters.contains(counter) || f->counters.at(counter) <= 0) return "-";
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2fx", f->warmMs / f->counters.at(counter));
+    return buffer;
+}
+
 // The road of a text minus the road of a 1 KB text of the same kind, first / warm.
 std::string LongerThanShort(const std::string& name, const std::string& shortName)
 {
@@ -859,8 +881,10 @@ void PrintSummary()
             std::printf("%-16s %-15s 1MB %-15s 10MB %-17s ratio first %-6s warm %s", step, kind, FirstWarm(one).c_str(),
                         FirstWarm(ten).c_str(), Ratio(ten, one, false).c_str(), Ratio(ten, one, true).c_str());
             if (std::string_view(step) == "generate_click")
-                std::printf("   (rows in fresh memory: 1MB %s, 10MB %s)", Counter(one, "ref_fresh_rows_ms").c_str(),
-                            Counter(ten, "ref_fresh_rows_ms").c_str());
+                std::printf("   (rows in fresh memory: 1MB %s, 10MB %s; warm as a multiple of it: 1MB %s, 10MB %s)",
+                            Counter(one, "ref_fresh_rows_ms").c_str(), Counter(ten, "ref_fresh_rows_ms").c_str(),
+                            WarmOverCounter(one, "ref_fresh_rows_ms").c_str(),
+                            WarmOverCounter(ten, "ref_fresh_rows_ms").c_str());
             std::printf("\n");
         }
     }
@@ -910,6 +934,17 @@ void PrintSummary()
                     Counter("startup/first_paint_window_and_bare", "window_median_ms").c_str(),
                     Counter("startup/first_paint_window_and_bare", "bare_median_ms").c_str(),
                     Counter("startup/first_paint_window_and_bare", "ratio", "%.2f").c_str());
+    for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
+        const std::string name = std::string("running_light_at_scale/") + scale;
+        if (Find(name) != nullptr)
+            std::printf(
+                "running light 10 ms at dpr %-5s CPU %% of one core: median %s (min %s, max %s), %s the figure "
+                "at dpr 1 (goal: 2 %%)\n",
+                scale, Counter(name, "cpu_pct_one_core_median", "%.2f").c_str(),
+                Counter(name, "cpu_pct_one_core_min", "%.2f").c_str(),
+                Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(),
+                CounterRatio(name, "running_light_at_scale/1", "cpu_pct_one_core_median").c_str());
+    }
     for (const char* where : {"window", "group_box_stand_in"}) {
         const std::string name = std::string("running_light/10ms/") + where;
         if (Find(name) != nullptr)
@@ -927,7 +962,9 @@ void PrintSummary()
 int main(int argc, char** argv)
 {
     const Clock::time_point mainStart = Clock::now();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseFullSizeScreen();
+    if (argc > 1 && std::string_view(argv[1]) == windowbench::FirstPaintMode)
+        return windowbench::RunFirstPaint(argc, argv, mainStart);
     const std::vector<std::string> arguments(argv, argv + argc);
     QApplication app(argc, argv);
     const double appMs = MsSince(mainStart);

@@ -1,0 +1,121 @@
+// The generator's use of memory as the window relies on it: a generate that runs out of
+// memory changes neither the text nor the rows, and a generate of a text of the same size
+// writes into the rows' own memory. Allocations are counted, and made to fail, by this
+// program's own operator new.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "conversion/row_patterns.h"
+
+namespace {
+
+// Allocations since the count was reset; the allocation with this number throws (-1: none).
+long allocationCount = 0;
+long failingAllocation = -1;
+
+}  // namespace
+
+void* operator new(std::size_t size)
+{
+    if (allocationCount++ == failingAllocation) throw std::bad_alloc();
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+// A text of `cells` rendered characters and one more, which is never rendered.
+std::string Text(std::size_t cells, char ch = 'A')
+{
+    return std::string(cells, ch) + ".";
+}
+
+struct GenerateCase {
+    const char* name;
+    std::string before;  // the text generated first, whose state must survive a failure
+    std::string next;    // the text whose generate fails at each allocation in turn
+    friend void PrintTo(const GenerateCase& c, std::ostream* os) { *os << c.name; }
+};
+
+// clang-format off
+const std::vector<GenerateCase> generateCases = {
+    {"NothingBeforeShortText", "", Text(3)},
+    {"ShortBeforeLongText", Text(3), Text(5'000)},
+    {"LongBeforeShortText", Text(5'000), Text(3, 'B')},
+    {"SameSize", Text(2'000), Text(2'000, 'B')},
+    {"LongBeforeEmptyText", Text(5'000), ""},
+};
+// clang-format on
+
+class FailingGenerate : public testing::TestWithParam<GenerateCase> {};
+
+TEST_P(FailingGenerate, ChangesNothingAtAnyAllocationAndSucceedsWithout)
+{
+    std::string source;
+    led::RowPatterns rows;
+    led::BuildRowPatterns(GetParam().before, source, rows);
+    const std::string sourceBefore = source;
+    const led::RowPatterns rowsBefore = rows;
+    const led::RowPatterns expected = led::BuildRowPatterns(GetParam().next);
+    for (long failing = 0;; ++failing) {
+        allocationCount = 0;
+        failingAllocation = failing;
+        bool failed = false;
+        try {
+            led::BuildRowPatterns(GetParam().next, source, rows);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        failingAllocation = -1;
+        if (!failed) break;
+        ASSERT_EQ(source, sourceBefore) << "allocation " << failing << " failed";
+        ASSERT_TRUE(rows == rowsBefore) << "allocation " << failing << " failed";
+        ASSERT_LT(failing, 100) << "a generate that never succeeds";
+    }
+    EXPECT_EQ(source, GetParam().next);
+    EXPECT_TRUE(rows == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generator, FailingGenerate, testing::ValuesIn(generateCases),
+                         [](const testing::TestParamInfo<GenerateCase>& info) { return info.param.name; });
+
+TEST(GenerateAgain, SameSizeWritesIntoTheRowsOwnMemory)
+{
+    std::string source;
+    led::RowPatterns rows;
+    led::BuildRowPatterns(Text(100'000), source, rows);
+    std::vector<const char*> before;
+    for (const std::string& row : rows) before.push_back(row.data());
+    const std::string next = Text(100'000, 'B');
+    allocationCount = 0;
+    led::BuildRowPatterns(next, source, rows);
+    EXPECT_EQ(allocationCount, 0);
+    for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r].data(), before[r]) << "row " << r + 1;
+    EXPECT_TRUE(rows == led::BuildRowPatterns(Text(100'000, 'B')));
+}
+
+TEST(GenerateAgain, MuchShorterTextGivesMemoryBack)
+{
+    std::string source;
+    led::RowPatterns rows;
+    led::BuildRowPatterns(Text(100'000), source, rows);
+    led::BuildRowPatterns(Text(10), source, rows);
+    for (const std::string& row : rows) EXPECT_LT(row.capacity(), 10'000u);
+    EXPECT_LT(source.capacity(), 10'000u);
+}
+
+}  // namespace
