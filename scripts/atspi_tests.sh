@@ -41,7 +41,14 @@ if [ -n "${LED_ATSPI_CASE:-}" ]; then
             timeout 45 "$python" "$here/tests/atspi/tree_and_road.py" "$program" ;;
         orca)
             log="$LED_ATSPI_WORK/orca.log"
-            # Orca writes its debug log in blocks: what it said is all there once it has ended.
+            # Orca writes its debug log in blocks; its customizations (read at start-up from
+            # the preferences folder) make it write line by line, so that what it has said so
+            # far can be read while it runs.
+            mkdir -p "$LED_ATSPI_WORK/orca-prefs"
+            printf '%s\n' 'import orca.debug' \
+                'if orca.debug.debugFile is not None:' \
+                '    orca.debug.debugFile.reconfigure(line_buffering=True)' \
+                >"$LED_ATSPI_WORK/orca-prefs/orca-customizations.py"
             orca -d speech -u "$LED_ATSPI_WORK/orca-prefs" --debug-file="$log" >"$LED_ATSPI_WORK/orca.out" 2>&1 &
             orca_pid=$!
             pids+=("$orca_pid")
@@ -49,10 +56,14 @@ if [ -n "${LED_ATSPI_CASE:-}" ]; then
             "$program" >"$LED_ATSPI_WORK/program.out" 2>&1 &
             pids+=($!)
             find_program_window "${pids[-1]}" 15 || { echo "FAIL: the window did not appear"; exit 1; }
-            # Orca greets the newly active window first.
-            sleep 2
-            for _ in 1 2 3 4 5 6 7; do xdotool key Tab; sleep 0.6; done
-            sleep 1.5
+            # Orca greets the newly active window first, down to its focused control; each Tab
+            # waits until Orca has spoken the control the one before it moved the focus to.
+            orca_spoke() { "$python" "$here/tests/atspi/orca_wait.py" "$log" "$1" 20; }
+            orca_spoke 0 || echo "    (Orca spoke no focused control at start)"
+            for tabs in 1 2 3 4 5 6 7; do
+                xdotool key Tab
+                orca_spoke "$tabs" || { echo "    (Orca spoke no control after Tab $tabs)"; break; }
+            done
             kill "$orca_pid"
             wait_for 10 sh -c "! kill -0 $orca_pid" || echo "    (Orca did not end on SIGTERM)"
             "$python" "$here/tests/atspi/orca_speech.py" "$log" ;;
