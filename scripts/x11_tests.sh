@@ -365,11 +365,12 @@ focus_walk_on_screen() {
     wait_for_window "$!" || return
     outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
     focus_window
-    local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0
+    local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0 step=()
     read -r cx cy cw ch < <(client_geometry "$win")
     for stage in start clean generate transfer; do
-        [ "$stage" = start ] || xdotool key Return
-        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
+        # Enter moves the focus on from the step the last walk began at: this walk begins there.
+        [ "$stage" = start ] || { xdotool key Return; step=("$(head -n1 "$work/walk.txt" | cut -d' ' -f1)"); }
+        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 "${step[@]}" >"$work/walk.txt" 2>"$work/walk.err"; then
             fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
         fi
         log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
