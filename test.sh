@@ -7,6 +7,7 @@
 # the script fails when any of them failed.
 #   ./test.sh           all stages
 #   ./test.sh --quick   the layout check and the normal test suite only
+# LED_DISPLAY_FIRST=N keeps the virtual X servers of the display stages to displays :N and up.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
@@ -44,12 +45,15 @@ normal_suite() {
 }
 
 # Builds the .deb twice, each time in a fresh build tree (its path is the last line of
-# package.sh), checks that the two have the same bytes, then checks the package.
+# package.sh), the second time under umask 0002 (a builder whose group may write), checks
+# that the two have the same bytes, then checks the package.
 debian_package() {
-    local dir debs=()
+    local dir debs=() mask
     for dir in "$here/build-package" "$here/build-package-again"; do
+        mask="$(umask)"
+        [ "$dir" = "$here/build-package-again" ] && mask=0002
         rm -rf "$dir" && mkdir -p "$dir" || return 1
-        bash "$here/scripts/package.sh" "$dir" | tee "$dir/package.log" || return 1
+        (umask "$mask" && bash "$here/scripts/package.sh" "$dir") | tee "$dir/package.log" || return 1
         debs+=("$(tail -n 1 "$dir/package.log")")
     done
     bash "$here/tests/package/compare_packages.sh" "${debs[@]}" || return 1

@@ -3,10 +3,14 @@
 # tree (Debian's compiler and hardening flags, no tests) and prints its path on the
 # last line.
 #   scripts/package.sh [build-dir]      (default: build-package)
-# Two builds of the same commit give the same bytes, whatever the build folder and the
-# time: every time stamp in the package is SOURCE_DATE_EPOCH (the time of the last
-# commit, unless it is set already), and the build folder's path is mapped away.
+# Two builds of the same commit give the same bytes, whatever the build folder, the
+# builder's umask and the time: every time stamp in the package is SOURCE_DATE_EPOCH (the
+# time of the last commit, unless it is set already), the build folder's path is mapped
+# away, and the umask is set here.
 set -euo pipefail
+# The modes of what CPack packs come from the umask of the build (a group-writable one
+# would give every directory drwxrwxr-x); Debian's are those of umask 0022.
+umask 0022
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$here/scripts/setup.sh"
 install_dependencies test

@@ -17,6 +17,7 @@ sanitized="${2:-}"
 program="$build/app/led-matrix"
 probe="$build/tests/x11/window_probe"
 owner="$here/tests/x11/hostile_owner.py"
+selection="$here/tests/x11/selection_wait.py"
 for tool in Xvfb xdotool xwininfo xprop xclip import openbox twm dbus-daemon prlimit /usr/bin/python3; do
     command -v "$tool" >/dev/null 2>&1 || { echo "missing tool: $tool (scripts/setup.sh installs it)"; exit 1; }
 done
@@ -136,12 +137,19 @@ focus_window() {
         # program takes the focus itself, as it does when the user clicks into it.
         timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     fi
+    # The window is active before the keyboard focus is in it; keys go where the focus is.
+    wait_for 10 window_has_focus "$win" || log "the keyboard focus is not in the window"
 }
 
-# The text of Memo1, read through the clipboard: select all, copy, read the copy.
+# The window that owns the clipboard (0: none), and a wait until another one owns it.
+clipboard_owner() { /usr/bin/python3 "$selection" owner; }
+clipboard_taken_from() { timeout 20 /usr/bin/python3 "$selection" changed "$1" 15; }
+
+# The text of Memo1, read through the clipboard: select all, copy, read the copy once the
+# program has taken the clipboard with it (an empty Memo1 copies nothing: then after 10 s).
 memo1_text() {
     click_at Memo1
-    xdotool key ctrl+a ctrl+c
+    timeout 20 /usr/bin/python3 "$selection" keys 10 ctrl+a ctrl+c
     timeout 10 xclip -o -selection clipboard 2>/dev/null
 }
 
@@ -205,9 +213,10 @@ paste_after_program_was_killed() {
     wait_for 10 owned || { fail "xclip does not own the clipboard"; kill "$copier"; return; }
     kill -KILL "$copier"; wait "$copier" 2>/dev/null
     click_at Memo1
-    xdotool key ctrl+a BackSpace ctrl+v
+    # The x typed after the paste is there to copy: Memo1 then holds x alone.
+    xdotool key ctrl+a BackSpace ctrl+v x
     local text; text="$(memo1_text)"
-    [ -z "$text" ] || fail "Memo1 holds '$text', expected nothing"
+    [ "$text" = x ] || fail "Memo1 holds '$text', expected nothing"
     xdotool key alt+c
     expect_exit 0
 }
@@ -230,6 +239,8 @@ close_through_window_manager_with_box() {
     box="$(timeout 10 xdotool search --sync --onlyvisible --name '^Achtung$' | head -n1)"
     [ -n "$box" ] || { fail "the Achtung box did not open"; return; }
     timeout 10 xdotool windowactivate --sync "$box"
+    # openbox closes the window that has the focus, which comes after the activation.
+    wait_for 10 window_has_focus "$box" || { fail "the box did not take the keyboard focus"; return; }
     xdotool key alt+F4
     box_gone() { ! xdotool search --onlyvisible --name '^Achtung$'; }
     wait_for 10 box_gone || fail "the box did not close"
@@ -360,7 +371,7 @@ focus_walk_on_screen() {
     wait_for_window "$!" || return
     outer_is "$expected_outer" || fail "outer geometry $(outer_geometry "$win"), expected $expected_outer"
     focus_window
-    local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0
+    local sw="${screen_size%x*}" sh="${screen_size#*x}" cx cy cw ch stage name x y w h seen=0 step=()
     read -r cx cy cw ch < <(client_geometry "$win")
     for stage in start cursor clean generate transfer; do
         case "$stage" in
@@ -368,9 +379,11 @@ focus_walk_on_screen() {
             # Memo1's text cursor at the end of its first line, far from the memo's left edge:
             # a Tab to Memo1 must still show the whole memo, not only its cursor.
             cursor) xdotool key Tab Tab End shift+Tab shift+Tab ;;
-            *) xdotool key Return ;;
+            # Enter moves the focus on from the step the last walk began at: this walk begins
+            # once the focus has left it.
+            *) xdotool key Return; step=("$(head -n1 "$work/walk.txt" | cut -d' ' -f1)") ;;
         esac
-        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 >"$work/walk.txt" 2>"$work/walk.err"; then
+        if ! DBUS_SESSION_BUS_ADDRESS="$bus_address" timeout 60 /usr/bin/python3 "$here/tests/x11/focus_walk.py" 20 "${step[@]}" >"$work/walk.txt" 2>"$work/walk.err"; then
             fail "the focus walk after $stage did not run:"; sed 's/^/    /' "$work/walk.err"; break
         fi
         log "after $stage: $(cut -d' ' -f1 "$work/walk.txt" | tr '\n' ' ')"
@@ -416,8 +429,8 @@ road_by_mouse_on_screen() {
     done < <("$probe" scrolled "$cw" "$ch" 2>/dev/null)
     for name in BitBtn1 BitBtn2 BitBtn4; do
         [ $((cx + at_x[$name])) -lt "${screen_size%x*}" ] || { fail "$name is off the screen"; return; }
+        # Each click's step opens the next within its handler, and the clicks come in order.
         xdotool mousemove $((cx + at_x[$name])) $((cy + at_y[$name])) click 1
-        sleep 0.2
     done
     shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" "$cw" "$ch" >"$work/lamps.txt" 2>&1; }
     if ! wait_for 15 shot; then
@@ -505,7 +518,8 @@ paste_from_hostile_owner() {
     click_at Memo1
     /usr/bin/python3 "$owner" cursor 8 >"$work/cursor.txt" 2>&1 &
     helper_pids+=("$!")
-    sleep 0.3
+    # The watch has read the busy cursor's image and put the pointer back once it reports.
+    wait_for 15 test -s "$work/cursor.txt" || { fail "the cursor watch did not start"; return; }
     local started; started=$(now_ms)
     if [ "$keys" = "middle-click" ]; then click_at Memo1 2; else xdotool key "$keys"; fi
     # The window answers once it takes the clipboard back (Ctrl+C), which ends the owner.
@@ -555,6 +569,7 @@ expect_memory_box() {
     wait_for 30 box_open || { fail "no box (the program $(app_gone && echo ended || echo is up))"; return 1; }
     local box; box="$(xdotool search --onlyvisible --name '^Achtung$' | head -n1)"
     timeout 10 xdotool windowactivate --sync "$box" 2>/dev/null || xdotool windowfocus --sync "$box" 2>/dev/null
+    wait_for 10 window_has_focus "$box" || { fail "the box did not take the keyboard focus"; return 1; }
     xdotool key Return
     wait_for 10 sh -c '! xdotool search --onlyvisible --name "^Achtung\$"' || { fail "the box did not close"; return 1; }
     app_gone && { fail "the program ended"; return 1; }
@@ -586,10 +601,11 @@ road_after_memory_box() {
 # xclip takes the clipboard with the file's bytes (copier is its process id), then Memo1's
 # whole text is replaced by a paste of them.
 paste_file_into_memo1() {
+    local before; before="$(clipboard_owner)"
     xclip -selection clipboard -i "$1" >/dev/null 2>&1 &
     copier=$!
     helper_pids+=("$copier")
-    sleep 0.5
+    clipboard_taken_from "$before" || { fail "xclip did not take the clipboard"; return 1; }
     click_at Memo1
     xdotool key ctrl+a ctrl+v
 }
@@ -602,10 +618,11 @@ short_pastes_after_box() {
     local round short text
     for round in 1 2; do
         short="Hallo Welt $round"
+        local before; before="$(clipboard_owner)"
         printf '%s' "$short" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
         local short_copier=$!
         helper_pids+=("$short_copier")
-        sleep 0.5
+        clipboard_taken_from "$before" || { fail "paste $round: xclip did not take the clipboard"; return 1; }
         click_at Memo1
         xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
         short_copier_gone() { ! kill -0 "$short_copier" 2>/dev/null; }
@@ -627,7 +644,7 @@ paste_beyond_memory_limit() {
     focus_window
     memo1_text >"$work/before.txt"
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * (50 * 2**20 // 11))" >"$work/big.txt"
-    paste_file_into_memo1 "$work/big.txt"
+    paste_file_into_memo1 "$work/big.txt" || return
     expect_memory_box "$work/before.txt" || return
     short_pastes_after_box || return
     road_after_memory_box
@@ -665,11 +682,11 @@ generate_beyond_memory_limit() {
     start_app_limited "$limit" || return
     focus_window
     /usr/bin/python3 -c "import sys; sys.stdout.write('Lauf Licht ' * ($chars // 11))" >"$work/big.txt"
-    paste_file_into_memo1 "$work/big.txt"
+    paste_file_into_memo1 "$work/big.txt" || return
     click_at BitBtn1
-    sleep 1
-    box_open && { fail "a box after the paste or the clean"; return; }
+    # The copy that reads Memo1 comes after the clean: once it is taken, the clean is done.
     memo1_text >"$work/before.txt"
+    box_open && { fail "a box after the paste or the clean"; return; }
     [ "$(wc -c <"$work/before.txt")" -ge $(( chars - 11 )) ] || { fail "the paste did not arrive"; return; }
     # Room for half of what generating the text needs.
     local size; size="$(awk '/^VmSize/ {print $2}' "/proc/$app_pid/status")"
@@ -689,10 +706,13 @@ road_with_many_scripts() {
 import sys
 text = ''.join(chr(c) for b in range(0x370, 0x1800, 0x80) for c in range(b + 5, b + 12))
 sys.stdout.write(text + '\u07ca\u4e2d\u0628\U0001f600 Lauf Licht')" >"$work/scripts.txt"
-    paste_file_into_memo1 "$work/scripts.txt"
+    paste_file_into_memo1 "$work/scripts.txt" || return
     click_at BitBtn1
     xdotool key Return Return
-    sleep 1
+    # Cleaning leaves " Lauf Licht"; the lamps show it once the road is done and drawn.
+    local cx cy cw ch; read -r cx cy cw ch < <(client_geometry "$win")
+    shot() { import -window root "$work/shot.png" && "$probe" lamps "$work/shot.png" "$cx" "$cy" " Lauf Licht" >"$work/lamps.txt" 2>&1; }
+    wait_for 15 shot || { fail "the lamps do not show ' Lauf Licht'; seen:"; sed 's/^/    /' "$work/lamps.txt"; }
     close_quietly
 }
 
@@ -702,10 +722,11 @@ paste_in_one_format() {
     local target="$1" bytes="$2" expected="$3"
     start_app || return
     focus_window
+    local before; before="$(clipboard_owner)"
     # shellcheck disable=SC2059
     printf "$bytes" | xclip -selection clipboard -t "$target" -i -quiet >/dev/null 2>&1 &
     helper_pids+=("$!")
-    sleep 0.5
+    clipboard_taken_from "$before" || { fail "xclip did not take the clipboard"; return; }
     click_at Memo1
     xdotool key ctrl+a ctrl+v
     local text; text="$(memo1_text)"

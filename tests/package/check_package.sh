@@ -115,22 +115,30 @@ else
     fail "icon probe did not build"
 fi
 
+# Waits (wait_for), the program's window (find_program_window), the virtual X server.
+source "$here/scripts/display_lib.sh"
+
 # The unpacked program finds every library it needs.
 program="$root/usr/bin/led-matrix"
 missing_libs="$(ldd "$program" 2>&1 | grep 'not found')"
 [ -z "$missing_libs" ] || fail "missing libraries: $missing_libs"
 
-# start_and_end PLATFORM: starts the unpacked program, checks that it is still up after
-# 2 s, ends it with SIGTERM and checks how it ended: a clean exit (0) or the default
-# action of SIGTERM (143), no crash, no loader or plug-in error on stderr.
+# Whether the process PID has ended or waits in its event loop (its main thread asleep in
+# poll), which it reaches once it has started up.
+gone_or_idle() { ! kill -0 "$1" 2>/dev/null || case "$(cat "/proc/$1/wchan" 2>/dev/null)" in *poll*) true ;; *) false ;; esac; }
+
+# start_and_end PLATFORM: starts the unpacked program, waits until it has started up (on
+# xcb: until its window is shown), checks that it is still up, ends it with SIGTERM and
+# checks how it ended: a clean exit (0) or the default action of SIGTERM (143), no crash,
+# no loader or plug-in error on stderr.
 start_and_end() {
     local platform="$1" log="$scratch/stderr-$1" pid code
     QT_QPA_PLATFORM="$platform" "$program" 2>"$log" &
     pid=$!
-    sleep 2
+    wait_for 20 gone_or_idle "$pid"
     if [ "$platform" = xcb ]; then
-        local window
-        window="$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n1)"
+        local window=""
+        find_program_window "$pid" 20 && window="$win"
         if [ -n "$window" ]; then
             xwininfo -id "$window" | grep -q 'Map State: IsViewable' || fail "xcb: window not viewable"
             # The desktop finds the window's entry (and its icon) by this class.
@@ -147,12 +155,12 @@ start_and_end() {
         kill -TERM "$pid"
         wait "$pid"; code=$?
         case "$code" in
-            0|143) echo "$platform: up after 2 s, ended by SIGTERM with status $code" ;;
+            0|143) echo "$platform: started up, ended by SIGTERM with status $code" ;;
             *) fail "$platform: status $code after SIGTERM" ;;
         esac
     else
         wait "$pid"; code=$?
-        fail "$platform: ended by itself within 2 s (status $code)"
+        fail "$platform: ended by itself at start-up (status $code)"
     fi
     if grep -E 'error while loading shared libraries|Could not load the Qt platform plugin|cannot open shared object' "$log"; then
         fail "$platform: loader error"
@@ -163,7 +171,6 @@ start_and_end offscreen
 # The same on a real X server, where the window can be seen from outside.
 if command -v Xvfb >/dev/null && command -v xdotool >/dev/null && command -v xwininfo >/dev/null \
    && command -v xprop >/dev/null; then
-    source "$here/scripts/display_lib.sh"
     xvfb_pid=""
     trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$scratch"' EXIT
     if start_xvfb 1680x800 "$scratch"; then start_and_end xcb; else fail "Xvfb did not start"; fi

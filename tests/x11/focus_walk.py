@@ -2,10 +2,12 @@
 # Helper of the real-X test stage (scripts/x11_tests.sh): walks the main window's tab
 # chain with real Tab keys (xdotool) and reads, over the accessibility bus (AT-SPI), which
 # control has the focus and where it is on the screen.
-#   focus_walk.py MAX_STEPS
+#   focus_walk.py MAX_STEPS [AWAY_FROM]
 # Walks the chain once round, back to the control that had the focus, and prints one
 # "name x y width height" line per control; exits 2 when the program does not show on the
-# bus, no control has the focus or the walk is not back after MAX_STEPS Tabs.
+# bus, no control has the focus or the walk is not back after MAX_STEPS Tabs. With AWAY_FROM
+# (a name as printed), the walk starts once the focus has left that control, as a key sent
+# just before moves it on.
 import subprocess
 import sys
 import time
@@ -61,13 +63,23 @@ def wait_for_focus(app, before, seconds=5):
         time.sleep(0.05)
 
 
+def wait_for_focus_away(app, name, seconds=10):
+    deadline = time.time() + seconds
+    while True:
+        seen = wait_for_focus(app, None)
+        if seen is None or seen[0] != name or time.time() > deadline:
+            return seen
+        time.sleep(0.05)
+
+
 def main():
     steps = int(sys.argv[1])
+    away_from = sys.argv[2] if len(sys.argv) > 2 else None
     app = find_application()
     if app is None:
         print("the program does not show on the accessibility bus", file=sys.stderr)
         return 2
-    first = seen = wait_for_focus(app, None)
+    first = seen = wait_for_focus_away(app, away_from)
     for _ in range(steps):
         if seen is None:
             print("no control has the focus", file=sys.stderr)

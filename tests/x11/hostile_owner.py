@@ -203,7 +203,9 @@ def busy_image(d):
     root.warp_pointer(32, 32)
     d.sync()
     image = None
-    for _ in range(100):
+    # The server shows our window's cursor once it has taken the pointer in.
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline:
         reply = d.xfixes_get_cursor_image(root)
         if reply.width and reply.x == 32 and reply.y == 32:
             image = (reply.width, reply.height, tuple(reply.cursor_image))
