@@ -16,34 +16,44 @@ InputHold* g_newest = nullptr;
 // While held input is delivered, no hold stops it again.
 int g_delivering = 0;
 
-// A copy of an input event as a program would send it (not spontaneous): a key delivered
-// so is tried as a shortcut first, as the user's key was meant to be.
-std::unique_ptr<QEvent> Copy(const QEvent& event)
+// A maker of a copy of an input event as a program would send it (not spontaneous): a key
+// delivered so is tried as a shortcut first, as the user's key was meant to be. Pointer events
+// are made only when they are delivered: Qt keeps one shared point per pointing device, which
+// every newer event of the device overwrites, so an event made now would be delivered at the
+// place of the pointer's latest event (a held click would land on a later click's control).
+std::function<std::unique_ptr<QEvent>()> CopyMaker(const QEvent& event)
 {
     switch (event.type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         const auto& e = static_cast<const QKeyEvent&>(event);
-        return std::make_unique<QKeyEvent>(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
-                                           e.nativeModifiers(), e.text(), e.isAutoRepeat(), e.count(), e.device());
+        std::shared_ptr<QEvent> copy =
+            std::make_shared<QKeyEvent>(e.type(), e.key(), e.modifiers(), e.nativeScanCode(), e.nativeVirtualKey(),
+                                        e.nativeModifiers(), e.text(), e.isAutoRepeat(), e.count(), e.device());
+        return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
     }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         const auto& e = static_cast<const QMouseEvent&>(event);
-        return std::make_unique<QMouseEvent>(e.type(), e.position(), e.scenePosition(), e.globalPosition(), e.button(),
-                                             e.buttons(), e.modifiers(), e.pointingDevice());
+        return [type = e.type(), local = e.position(), scene = e.scenePosition(), global = e.globalPosition(),
+                button = e.button(), buttons = e.buttons(), modifiers = e.modifiers(), device = e.pointingDevice()] {
+            return std::make_unique<QMouseEvent>(type, local, scene, global, button, buttons, modifiers, device);
+        };
     }
     case QEvent::Wheel: {
         const auto& e = static_cast<const QWheelEvent&>(event);
-        return std::make_unique<QWheelEvent>(e.position(), e.globalPosition(), e.pixelDelta(), e.angleDelta(),
-                                             e.buttons(), e.modifiers(), e.phase(), e.inverted(), e.source(),
-                                             e.pointingDevice());
+        return [local = e.position(), global = e.globalPosition(), pixels = e.pixelDelta(), angle = e.angleDelta(),
+                buttons = e.buttons(), modifiers = e.modifiers(), phase = e.phase(), inverted = e.inverted(),
+                source = e.source(), device = e.pointingDevice()] {
+            return std::make_unique<QWheelEvent>(local, global, pixels, angle, buttons, modifiers, phase, inverted,
+                                                 source, device);
+        };
     }
     case QEvent::InputMethod: {
-        const auto& e = static_cast<const QInputMethodEvent&>(event);
-        return std::unique_ptr<QEvent>(e.clone());
+        std::shared_ptr<QEvent> copy(static_cast<const QInputMethodEvent&>(event).clone());
+        return [copy] { return std::unique_ptr<QEvent>(copy->clone()); };
     }
     default: return nullptr;
     }
@@ -105,7 +115,7 @@ bool InputHold::eventFilter(QObject* receiver, QEvent* event)
             return true;
         }
     }
-    if (std::unique_ptr<QEvent> copy = Copy(*event)) held_.push_back({receiver, std::move(copy)});
+    if (auto make = CopyMaker(*event)) held_.push_back({receiver, std::move(make)});
     return true;
 }
 
@@ -119,8 +129,9 @@ void InputHold::release()
         Held next = std::move(held_.front());
         held_.pop_front();
         if (next.receiver == nullptr) continue;
+        const std::unique_ptr<QEvent> event = next.make();
         ++g_delivering;
-        QCoreApplication::sendEvent(next.receiver, next.event.get());
+        QCoreApplication::sendEvent(next.receiver, event.get());
         --g_delivering;
         if (g_newest != nullptr && g_newest != this) {
             // The input started a new hold: the rest waits there, before what it holds.

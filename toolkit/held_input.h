@@ -38,7 +38,7 @@ protected:
 private:
     struct Held {
         QPointer<QObject> receiver;
-        std::unique_ptr<QEvent> event;
+        std::function<std::unique_ptr<QEvent>()> make;  // the event, made as it is delivered
     };
     bool belongs(QObject* receiver) const;
 
