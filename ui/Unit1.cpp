@@ -21,12 +21,11 @@
 
 #include "conversion/input_cleaning.h"
 #include "panel/colors.h"
-#include "ui/announcements.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
-#include "toolkit/bit_button.h"
 #include "toolkit/announcer.h"
+#include "toolkit/bit_button.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/default_button.h"
 #include "toolkit/focus_mark.h"
@@ -37,6 +36,7 @@
 #include "toolkit/scroll_into_view.h"
 #include "toolkit/text_view.h"
 #include "toolkit/window_position.h"
+#include "ui/announcements.h"
 #include "ui/words.h"
 
 std::string CleanText;
