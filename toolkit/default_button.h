@@ -19,7 +19,9 @@ namespace led {
 // it draws and tells screen readers), as on classic Windows: the focused push button while a
 // push button of the form has the focus, otherwise the first enabled default button, and none
 // when neither; no other button is, and the mark follows the focus and the buttons' enabled
-// states. Once Enter has clicked a button, the form shows the focus cue on the control that
+// states. The form's push buttons are those it holds when the handler is made (not those of
+// a message box it opens later). With a modifier held, Enter on the marked button clicks
+// nothing, as on any other button. Once Enter has clicked a button, the form shows the focus cue on the control that
 // has the focus, as after Tab: the keyboard is in use.
 class DefaultButtonHandler : public QObject {
     Q_OBJECT

@@ -25,8 +25,10 @@ int ScrollValueFor(int value, int view, int begin, int end, int margin)
 
 void ScrollControlIntoView(QScrollArea& box, QWidget* control, int margin)
 {
+    // No focus (as while the window is being destroyed): the box is not asked anything.
+    if (control == nullptr) return;
     QWidget* content = box.widget();
-    if (control == nullptr || content == nullptr || !content->isAncestorOf(control)) return;
+    if (content == nullptr || !content->isAncestorOf(control)) return;
     const QRect where(control->mapTo(content, QPoint(0, 0)), control->size());
     const QSize view = box.viewport()->size();
     QScrollBar* h = box.horizontalScrollBar();

@@ -18,13 +18,12 @@
 
 #include "conversion/input_cleaning.h"
 #include "panel/colors.h"
-#include "ui/announcements.h"
 #include "panel/lamp_description.h"
 #include "panel/lamp_panel.h"
 #include "panel/panel_words.h"
 #include "panel/test_sweep.h"
-#include "toolkit/bit_button.h"
 #include "toolkit/announcer.h"
+#include "toolkit/bit_button.h"
 #include "toolkit/busy_cursor.h"
 #include "toolkit/default_button.h"
 #include "toolkit/focus_mark.h"
@@ -36,6 +35,7 @@
 #include "toolkit/text_view.h"
 #include "toolkit/toolkit_words.h"
 #include "toolkit/window_fit.h"
+#include "ui/announcements.h"
 #include "ui/words.h"
 
 std::string CleanText;

@@ -28,6 +28,7 @@ class Orca:
         self.lock = threading.Lock()
         self.process = None
         self.reader = None
+        self.slave = None
 
     def start(self, seconds=20):
         """Starts Orca with a fresh settings folder; returns once it is up. Raises OrcaBlocked
@@ -48,8 +49,8 @@ class Orca:
             ["orca", "-u", prefs,
              f"--debug-file={os.ttyname(slave)}"],
             stdout=self.out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
-        # The slave stays open here as well: a pty whose slave side was closed by every
-        # process refuses to be opened again.
+        # The slave stays open here until Orca has ended: Orca opens it by its name, and a
+        # pseudo terminal whose slave side nobody holds open was seen to refuse that.
         self.slave = slave
         self.reader = threading.Thread(target=self._read, args=(master,), daemon=True)
         self.reader.start()
@@ -137,8 +138,14 @@ class Orca:
             except subprocess.TimeoutExpired:
                 self.process.kill()
                 self.process.wait()
+        # With the slave side closed here too, the reader sees the end of the log.
+        if self.slave is not None:
+            os.close(self.slave)
+            self.slave = None
         if self.reader is not None:
             self.reader.join(timeout=5)
+        self.copy.close()
+        self.out.close()
         self.process = None
 
 
