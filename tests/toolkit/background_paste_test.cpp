@@ -96,7 +96,7 @@ QString NextBox(int ms = 2000)
         box->close();
     });
     timer.start();
-    QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms);
+    if (!QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms)) return QString();
     return seen;
 }
 
