@@ -840,7 +840,8 @@ paste_that_never_ends_under_a_limit() {
     road_after_memory_box
 }
 
-# 100 MB of lines pasted from xclip: Memo1 then holds them byte for byte.
+# 100 MB of lines pasted from xclip: the window answers every ping within 1 s meanwhile, and
+# Memo1 then holds the lines byte for byte.
 paste_of_100_mb() {
     start_app || return
     focus_window
@@ -855,8 +856,14 @@ sys.stdout.write(line * (100 * 10**6 // len(line.encode())))" >"$work/big.txt"
     wait_for 10 owned_by_xclip || { fail "xclip does not own the clipboard"; return; }
     click_at Memo1
     local started; started=$(now_ms)
-    # Ctrl+A Ctrl+C wait until the paste is in; then the program takes the clipboard.
-    xdotool key ctrl+a ctrl+v ctrl+a ctrl+c
+    # The window answers every ping while the text comes and while it goes in (about 8 s);
+    # then Ctrl+A Ctrl+C, which wait until the paste is in, let the program take the
+    # clipboard with Memo1's text.
+    xdotool key ctrl+a ctrl+v
+    /usr/bin/python3 "$pinger" "$win" 12 >"$work/ping.txt" 2>&1
+    log "$(tr "\n" " " <"$work/ping.txt")"
+    grep -q 'late 0$' "$work/ping.txt" || fail "the window did not answer every ping within 1 s"
+    xdotool key ctrl+a ctrl+c
     big_copier_gone() { ! kill -0 "$big_copier" 2>/dev/null; }
     wait_for 120 big_copier_gone || { fail "the program did not take the clipboard within 120 s"; return; }
     log "pasted and copied back after $(( $(now_ms) - started )) ms"

@@ -80,7 +80,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    // The source's text; nullopt where it is too large for the memory available.
+    // The source's text through Qt (its formats asked once, the text in one of them once);
+    // empty where it offers none.
     static std::optional<QString> fetchText(const QMimeData& source);
     void insertPasted(QString text);
     void pasteArrived();

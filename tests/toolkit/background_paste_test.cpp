@@ -25,8 +25,11 @@ namespace {
 
 using led::TransferOutcome;
 
+// The memo hands the fetch over once it has ended (it deletes itself), so its cancels are
+// counted where the test can still read them.
 class FakeFetch : public led::SelectionFetch {
 public:
+    explicit FakeFetch(int& cancels) : cancels(cancels) {}
     TransferOutcome outcome() const override { return outcome_; }
     QString takeText() override { return std::move(text_); }
     void cancel() override
@@ -40,7 +43,7 @@ public:
         text_ = text;
         QTimer::singleShot(0, this, &SelectionFetch::finished);
     }
-    int cancels = 0;
+    int& cancels;
 
 private:
     TransferOutcome outcome_ = TransferOutcome::Running;
@@ -57,6 +60,7 @@ struct Window {
     PastingMemo* memo = new PastingMemo;
     QPushButton* button = new QPushButton(QStringLiteral("Knopf"));
     QAction* shortcut = new QAction(&widget);
+    int cancels = 0;
     Window()
     {
         auto* layout = new QVBoxLayout(&widget);
@@ -76,7 +80,7 @@ struct Window {
     // Starts a paste; the fetch lives in the memo.
     FakeFetch* paste()
     {
-        auto fetch = std::make_unique<FakeFetch>();
+        auto fetch = std::make_unique<FakeFetch>(cancels);
         FakeFetch* raw = fetch.get();
         memo->beginPaste(std::move(fetch));
         return raw;
@@ -97,7 +101,7 @@ QString NextBox(int ms = 2000)
         box->close();
     });
     timer.start();
-    static_cast<void>(QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms));
+    if (!QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms)) return QString();
     return seen;
 }
 
@@ -170,10 +174,10 @@ private slots:
     void escapeCancels()
     {
         Window w;
-        FakeFetch* fetch = w.paste();
+        w.paste();
         Type(w.memo, QStringLiteral("q"));
         QTest::keyClick(w.memo, Qt::Key_Escape);
-        QTRY_COMPARE(fetch->cancels, 1);
+        QTRY_COMPARE(w.cancels, 1);
         QTRY_VERIFY(!w.memo->pasting());
         // Nothing pasted; the key typed before Escape still comes.
         QCOMPARE(w.memo->text(), std::string("aqc"));
@@ -253,9 +257,9 @@ private slots:
     void newContentCancelsThePaste()
     {
         Window w;
-        FakeFetch* fetch = w.paste();
+        w.paste();
         w.memo->setText("neu");
-        QCOMPARE(fetch->cancels, 1);
+        QCOMPARE(w.cancels, 1);
         QTRY_VERIFY(!w.memo->pasting());
         QCOMPARE(w.memo->text(), std::string("neu"));
     }

@@ -51,6 +51,7 @@ def main():
             slowest = max(slowest, got)
         if got is None or got > Late:
             late += 1
+            print(f"late: the ping sent at {int((asked - start) * 1000)} ms", file=sys.stderr, flush=True)
         time.sleep(max(0.0, 0.1 - (time.monotonic() - asked)))
     print(f"pings {sent} answered {answered} slowest {int(slowest * 1000)} ms late {late}", flush=True)
     sys.exit(1 if late else 0)
