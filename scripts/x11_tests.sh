@@ -78,6 +78,7 @@ app_gone() { ! kill -0 "$app_pid" 2>/dev/null; }
 wait_exit() {
     local seconds="${1:-15}"
     if ! wait_for "$seconds" app_gone; then
+        log "the program is still up after $seconds s; window $win, $(display_state)"
         kill -KILL "$app_pid" 2>/dev/null; wait "$app_pid" 2>/dev/null; app_pid=""
         exit_status=124; return
     fi
@@ -137,8 +138,19 @@ focus_window() {
         # program takes the focus itself, as it does when the user clicks into it.
         timeout 10 xdotool windowfocus --sync "$win" 2>/dev/null
     fi
-    # The window is active before the keyboard focus is in it; keys go where the focus is.
+    # The window is active before the keyboard focus is in it; keys go where the focus is,
+    # and openbox's own keys (Alt+F4) to the window it has made active.
     wait_for 10 window_has_focus "$win" || log "the keyboard focus is not in the window"
+    [ "$wm" != openbox ] || wait_for 10 window_is_active "$win" || log "openbox has not made the window active"
+}
+window_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+
+# What a case that waited in vain sees on its display: the active and the focused window,
+# and the visible windows by name (another program's window there would take the keys).
+display_state() {
+    local w names=""
+    for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do names+="$w '$(xdotool getwindowname "$w" 2>/dev/null)' "; done
+    echo "active $(xdotool getactivewindow 2>/dev/null), focus $(xdotool getwindowfocus 2>/dev/null), visible: $names"
 }
 
 # The window that owns the clipboard (0: none), and a wait until another one owns it.
