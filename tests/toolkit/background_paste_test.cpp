@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "support/box_watch.h"
 #include "support/german_words.h"
 #include "toolkit/memo.h"
 #include "toolkit/memory_check.h"
@@ -88,21 +89,9 @@ struct Window {
 };
 
 // The title and text of the next message box, closed at once; empty after `ms` without one.
-// The box runs its own event loop, so a timer looks for it.
 QString NextBox(int ms = 2000)
 {
-    QString seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        seen = box->windowTitle() + QLatin1Char('|') + box->text();
-        box->close();
-    });
-    timer.start();
-    if (!QTest::qWaitFor([&] { return !seen.isEmpty(); }, ms)) return QString();
-    return seen;
+    return BoxTextDuring({}, ms);
 }
 
 void Type(QWidget* to, const QString& text)

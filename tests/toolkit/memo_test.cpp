@@ -19,6 +19,7 @@
 #include <thread>
 #include <memory>
 
+#include "support/box_watch.h"
 #include "support/german_words.h"
 #include "support/keys.h"
 #include "support/qtest_bytes.h"
@@ -118,19 +119,7 @@ public:
 // when none opened.
 QString BoxDuring(const std::function<void()>& action)
 {
-    QString seen;
-    QTimer timer;
-    timer.setInterval(5);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        timer.stop();
-        seen = box->windowTitle() + QLatin1Char('|') + box->text();
-        box->close();
-    });
-    timer.start();
-    action();
-    return seen;
+    return BoxTextDuring(action);
 }
 
 class MemoTest : public QObject {
