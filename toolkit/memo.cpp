@@ -19,6 +19,7 @@
 #include "toolkit/held_input.h"
 #include "toolkit/memory_check.h"
 #include "toolkit/message_box.h"
+#include "toolkit/toolkit_words.h"
 #include "toolkit/x11_selection.h"
 
 namespace led {
@@ -115,12 +116,6 @@ Memo::Memo(QWidget* parent) : QPlainTextEdit(parent)
 }
 
 Memo::~Memo() = default;
-
-void Memo::setPasteFailedMessage(const QString& title, const QString& text)
-{
-    pasteFailedTitle_ = title;
-    pasteFailedText_ = text;
-}
 
 bool Memo::event(QEvent* event)
 {
@@ -308,13 +303,9 @@ void Memo::pasteArrived()
         try {
             fits = MemoryAvailableFor(std::uint64_t(text.size()) * PasteBytesPerCharacter);
             if (fits) {
-                skipShaping();
                 // The wrap and the shaping are chosen for the whole text, as for any paste.
-                const Scan scan = ScanText(text);
-                QTextCursor cursor = textCursor();
-                if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun))
-                    setWrapAnywhere(true);
-                arrival_ = std::make_unique<Arrival>(Arrival{std::move(text), 0, cursor, !scan.needsShaping});
+                auto [cursor, plain] = prepareInsert(text);
+                arrival_ = std::make_unique<Arrival>(Arrival{std::move(text), 0, cursor, plain});
                 return insertNextPiece();  // input stays held until the last piece is in
             }
         } catch (const std::bad_alloc&) {
@@ -327,8 +318,12 @@ void Memo::pasteArrived()
     // The box opens from the event loop, not inside the fetch's report.
     if (!fits || outcome == TransferOutcome::TooLarge) {
         QTimer::singleShot(0, this, [this] { ShowOutOfMemoryBox(this); });
-    } else if (outcome == TransferOutcome::Failed && !pasteFailedText_.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { ShowMessageBox(this, pasteFailedTitle_, pasteFailedText_); });
+    } else if (outcome == TransferOutcome::Failed) {
+        // The owner stopped answering or a piece went missing: nothing has been inserted.
+        QTimer::singleShot(0, this, [this] {
+            const ToolkitWords& words = UsedToolkitWords();
+            ShowMessageBox(this, QString::fromUtf8(words.pasteFailedTitle), QString::fromUtf8(words.pasteFailedText));
+        });
     }
 }
 
@@ -388,17 +383,23 @@ void Memo::endArrival()
     if (std::unique_ptr<InputHold> hold = std::move(hold_)) hold->release();
 }
 
-void Memo::insertPasted(QString text)
+std::pair<QTextCursor, bool> Memo::prepareInsert(const QString& text)
 {
     skipShaping();
-    const BusyCursor busy(text.size());
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
     // changed paragraphs are not looked at again.
     const Scan scan = ScanText(text);
     QTextCursor cursor = textCursor();
     if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
-    arrivingPlain_ = !scan.needsShaping;
+    return {cursor, !scan.needsShaping};
+}
+
+void Memo::insertPasted(QString text)
+{
+    const BusyCursor busy(text.size());
+    auto [cursor, plain] = prepareInsert(text);
+    arrivingPlain_ = plain;
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "toolkit/text_layout_limits.h"
 
@@ -52,10 +53,6 @@ public:
     // many characters, one each turn of the event loop, so that the window goes on answering
     // while a large one goes in; the pieces are one undo step.
     static constexpr qsizetype PieceCharacters = qsizetype(1) << 20;
-
-    // The box shown when another program's text breaks off on its way (the owner stops
-    // answering, a piece goes missing): nothing has been inserted. Without a text, no box.
-    void setPasteFailedMessage(const QString& title, const QString& text);
 
     // True while the memo wraps anywhere rather than at word boundaries.
     bool wrapsAnywhere() const { return wrapAnywhere_; }
@@ -102,6 +99,9 @@ private:
     // Paragraphs longer than this keep their text layout in an editable memo.
     static constexpr int CachedLayoutLength = 1000;
     void setWrapAnywhere(bool on);
+    // Sets the wrap for `text` about to be inserted at the cursor (anywhere where a run of it,
+    // or one it joins, is too long); returns the cursor and whether the text needs no shaping.
+    std::pair<QTextCursor, bool> prepareInsert(const QString& text);
     void skipShaping();
 
     bool wrapAnywhere_ = false;
@@ -120,8 +120,6 @@ private:
         bool plain = true;
     };
     std::unique_ptr<Arrival> arrival_;
-    QString pasteFailedTitle_;
-    QString pasteFailedText_;
 };
 
 // Length of the longest run of characters in the text with no line break opportunity

@@ -10,6 +10,8 @@ struct ToolkitWords {
     const char* retryCaption = "";      // the same for a Retry button
     const char* outOfMemoryTitle = "";  // the box that says a step needs more memory than there is
     const char* outOfMemoryText = "";
+    const char* pasteFailedTitle = "";  // the box that says another program's text broke off
+    const char* pasteFailedText = "";
 };
 
 // Replaces the texts in use.

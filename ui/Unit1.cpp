@@ -129,7 +129,9 @@ void InstallWords()
     led::SetToolkitWords({.closeCaption = words::CloseCaption,
                           .retryCaption = words::RetryCaption,
                           .outOfMemoryTitle = words::Attention,
-                          .outOfMemoryText = words::OutOfMemory});
+                          .outOfMemoryText = words::OutOfMemory,
+                          .pasteFailedTitle = words::Attention,
+                          .pasteFailedText = words::PasteBrokenOff});
     led::SetPanelWords({.red = words::Red,
                         .green = words::Green,
                         .blue = words::Blue,
@@ -247,7 +249,6 @@ void TForm1::NameControlsForScreenReaders()
     // spinner's value reads as the colour's name.
     for (QGroupBox* box : {GroupBox1, GroupBox2, GroupBox3}) box->setAccessibleName(box->title());
     Memo1->setAccessibleName(Label1->text());
-    Memo1->setPasteFailedMessage(QString::fromUtf8(words::Attention), QString::fromUtf8(words::PasteBrokenOff));
     Memo2->setAccessibleName(Label2->text().remove(QLatin1Char(':')));
     Edit1->setAccessibleName(StaticText1->text() + StaticText2->text());
     Edit2->setAccessibleName(QString::fromUtf8(words::Edit2Name));

@@ -19,6 +19,7 @@
 #include "support/box_watch.h"
 #include "support/german_words.h"
 #include "toolkit/memo.h"
+#include "toolkit/toolkit_words.h"
 #include "toolkit/memory_check.h"
 #include "toolkit/x11_selection.h"
 
@@ -69,7 +70,11 @@ struct Window {
         layout->addWidget(button);
         shortcut->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
         widget.addAction(shortcut);
-        memo->setPasteFailedMessage(QStringLiteral("Achtung"), QStringLiteral("nicht angekommen"));
+        // The broken-off paste's box with a short text of the test's own.
+        led::ToolkitWords words = led::UsedToolkitWords();
+        words.pasteFailedTitle = "Achtung";
+        words.pasteFailedText = "nicht angekommen";
+        led::SetToolkitWords(words);
         widget.show();
         memo->setFocus();
         memo->setText("abc");

@@ -5,10 +5,13 @@
 
 void UseGermanWords()
 {
-    led::SetToolkitWords({.closeCaption = "S&chließen",
-                          .retryCaption = "&Wiederholen",
-                          .outOfMemoryTitle = "Achtung",
-                          .outOfMemoryText = "Der Text ist zu groß für den verfügbaren Arbeitsspeicher!"});
+    led::SetToolkitWords(
+        {.closeCaption = "S&chließen",
+         .retryCaption = "&Wiederholen",
+         .outOfMemoryTitle = "Achtung",
+         .outOfMemoryText = "Der Text ist zu groß für den verfügbaren Arbeitsspeicher!",
+         .pasteFailedTitle = "Achtung",
+         .pasteFailedText = "Der Text aus der Zwischenablage kam nicht vollständig an und wurde nicht eingefügt!"});
     led::SetPanelWords({.red = "Rot",
                         .green = "Grün",
                         .blue = "Blau",
