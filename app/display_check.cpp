@@ -71,13 +71,18 @@ std::string UnusableDisplayMessage(const DisplayEnvironment& env)
            ") / cannot open the graphical display (set DISPLAY or WAYLAND_DISPLAY to a running one)";
 }
 
-QApplication* CreateApplicationOrExit(int& argc, char** argv)
+void ExitIfNoDisplaySet()
 {
     const std::string missing = MissingDisplayMessage(CurrentDisplayEnvironment());
     if (!missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         std::exit(1);
     }
+}
+
+QApplication* CreateApplicationOrExit(int& argc, char** argv)
+{
+    ExitIfNoDisplaySet();
     QList<HeldMessage> held;
     heldMessages = &held;
     previousHandler = qInstallMessageHandler(HoldMessage);

@@ -26,6 +26,10 @@ std::string MissingDisplayMessage(const DisplayEnvironment& env);
 // tried and what to set.
 std::string UnusableDisplayMessage(const DisplayEnvironment& env);
 
+// Ends the process with status 1 and one line on stderr (MissingDisplayMessage) when no
+// display is set at all; returns otherwise. Asks nothing of Qt.
+void ExitIfNoDisplaySet();
+
 // Creates the application object the way main() needs it, or ends the process with status 1
 // and one line on stderr when there is no usable display: none set (checked before Qt is
 // asked), or the platform failed to open it (Qt's own messages about it are held back

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/display_check.h"
+#include "app/font_config_preload.h"
 #include "app/font_notice_filter.h"
 #include "app/quit_signals.h"
 #include "app/window_gone_watch.h"
@@ -64,6 +65,10 @@ int RunProgram(int& argc, char** argv, const BeforeShow& beforeShow)
         qputenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     // Keeps Qt's notice about fonts without shaping for a pasted script off stderr.
     InstallFontNoticeFilter();
+    // The font configuration loads while the display is opened; without a display the
+    // program ends here, before any thread is started.
+    ExitIfNoDisplaySet();
+    FontConfigPreload fontConfig;
     const std::unique_ptr<QApplication> app(CreateApplicationOrExit(argc, argv));
     QApplication::setApplicationName(QStringLiteral("led-matrix"));
     // Lets a Wayland compositor find the desktop entry, and with it the icon and the name;
@@ -71,6 +76,8 @@ int RunProgram(int& argc, char** argv, const BeforeShow& beforeShow)
     QGuiApplication::setDesktopFileName(QStringLiteral(LED_APP_ID));
     InstallGermanQtStrings(*app);
 
+    // The window's first font is looked up in its constructor.
+    fontConfig.wait();
     TForm1 Form1;
     // SIGTERM at logout, Ctrl+C in a terminal and a closed terminal close the window as its
     // close button does, so the program ends normally with status 0.

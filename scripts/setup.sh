@@ -20,6 +20,8 @@ run_packages=(
     libqt6svg6
     # X11 protocol headers for the watch on the main window's native window
     libxcb1-dev
+    # fontconfig's headers: the program loads the font configuration while the display opens
+    libfontconfig-dev
 )
 test_packages=(
     # unit tests and benchmarks
