@@ -3,6 +3,7 @@
 // creation), and gets its icon right after that. Prints what went wrong and returns 1 on
 // failure.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFontInfo>
 #include <QIcon>
@@ -55,12 +56,20 @@ int main(int argc, char** argv)
     const int status = led::RunProgram(argc, argv, [&](TForm1& form) {
         firstPaint.form = &form;
         LampGrid->installEventFilter(&firstPaint);
-        // Well after the first paint: whatever the program left until then has run.
-        QTimer::singleShot(500, qApp, [&] {
+        // Waits, turn by turn of the event loop, for the first paint and then for the icon the
+        // program sets after it; a program that never sets it gives up after 30 s.
+        auto* poll = new QTimer(qApp);
+        auto* since = new QElapsedTimer;
+        since->start();
+        QObject::connect(poll, &QTimer::timeout, qApp, [&, poll, since] {
             iconLater = !QApplication::windowIcon().isNull();
-            drawn = !QApplication::windowIcon().pixmap(QSize(64, 64)).isNull();
+            if (!(firstPaint.painted && iconLater) && since->elapsed() < 30'000) return;
+            drawn = iconLater && !QApplication::windowIcon().pixmap(QSize(64, 64)).isNull();
+            poll->stop();
+            delete since;
             QApplication::quit();
         });
+        poll->start(10);
     });
     bool ok = status == 0;
     const auto check = [&ok](bool good, const char* what) {
