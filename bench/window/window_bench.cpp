@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -341,8 +342,23 @@ void BM_Paste(benchmark::State& state, TextKind kind, std::size_t chars)
 // The whole road as the window's user sees it: from the paste into an empty Memo1 until the
 // lamps have been painted, with each click made once the window has repainted after the
 // step before. The road of a 1 KB text is the reference for "longer than a short text".
+constexpr std::array<const char*, 4> RoadStepNames = {"paste", "clean", "generate", "transfer"};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
 {
+    // Each iteration's steps in RoadStepNames' order: milliseconds and minor page faults.
+    struct Step {
+        double ms = 0;
+        long faults = 0;
+    };
+    std::vector<std::array<Step, 4>> steps;
     Road& road = TheRoad();
     road.load(kind, chars);
     TForm1& f = road.form();
@@ -359,14 +375,39 @@ void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
         },
         [&] {
             const Clock::time_point start = Clock::now();
-            if (TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
-                                 {f.Memo1->viewport()}) < 0 ||
-                ClickClean(f) < 0 || ClickGenerate(f) < 0 || ClickTransfer(f) < 0)
-                return -1.0;
+            std::array<Step, 4> step;
+            const std::array<std::function<double()>, 4> actions = {
+                [&] {
+                    return TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
+                                            {f.Memo1->viewport()});
+                },
+                [&] { return ClickClean(f); }, [&] { return ClickGenerate(f); }, [&] { return ClickTransfer(f); }};
+            for (std::size_t s = 0; s < actions.size(); ++s) {
+                const long faults = MinorPageFaults();
+                step[s].ms = actions[s]();
+                step[s].faults = MinorPageFaults() - faults;
+                if (step[s].ms < 0) return -1.0;
+            }
             const double ms = MsSince(start);
+            steps.push_back(step);
             return RowPattern[0].empty() ? -1.0 : ms;
         });
     road.forget();
+    // Each step's share, warm: the mean over the iterations after the first.
+    if (steps.size() < 2) return;
+    Figures& fig = g_figures[g_current];
+    for (std::size_t s = 0; s < RoadStepNames.size(); ++s) {
+        double ms = 0;
+        double faults = 0;
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            ms += steps[i][s].ms;
+            faults += static_cast<double>(steps[i][s].faults);
+        }
+        const double warm = static_cast<double>(steps.size() - 1);
+        const std::string name = std::string("warm_") + RoadStepNames[s];
+        state.counters[name + "_ms"] = fig.counters[name + "_ms"] = ms / warm;
+        state.counters[name + "_faults"] = fig.counters[name + "_faults"] = faults / warm;
+    }
 }
 
 // Where the time of the clean and generate clicks goes: the same work as the handlers,
@@ -759,7 +800,7 @@ void RegisterAll()
          {WholeRoad{TextKind::ProseLines, 1'000, "1KB", 5}, WholeRoad{TextKind::ProseParagraph, 1'000, "1KB", 5},
           WholeRoad{TextKind::ProseLines, 1'000'000, "1MB", 3},
           WholeRoad{TextKind::ProseParagraph, 1'000'000, "1MB", 3},
-          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 2}}) {
+          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 6}}) {
         const TextKind kind = r.kind;
         const std::size_t chars = r.chars;
         Register(
@@ -899,6 +940,17 @@ void PrintSummary()
         if (Find(name) != nullptr)
             std::printf("paste to lamps   %-19s %-17s longer than 1KB: %s\n", road, FirstWarm(name).c_str(),
                         LongerThanShort(name, kind + "/1KB/paste_to_lamps").c_str());
+    }
+    // The steps of each road, warm, beside those of the short text's road.
+    for (const char* road : {"prose_lines/1KB", "prose_paragraph/1KB", "prose_lines/1MB", "prose_paragraph/1MB",
+                             "prose_lines/5MB"}) {
+        const std::string name = std::string(road) + "/paste_to_lamps";
+        if (Find(name) == nullptr || !Find(name)->counters.contains("warm_paste_ms")) continue;
+        std::printf("road steps warm  %-19s", road);
+        for (const char* step : RoadStepNames)
+            std::printf(" %s %s ms (%s faults)", step, Counter(name, std::string("warm_") + step + "_ms", "%.1f").c_str(),
+                        Counter(name, std::string("warm_") + step + "_faults", "%.0f").c_str());
+        std::printf("\n");
     }
     for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
         const std::string name = std::string("transfer_at_scale/") + scale;
