@@ -942,13 +942,14 @@ void PrintSummary()
                         LongerThanShort(name, kind + "/1KB/paste_to_lamps").c_str());
     }
     // The steps of each road, warm, beside those of the short text's road.
-    for (const char* road : {"prose_lines/1KB", "prose_paragraph/1KB", "prose_lines/1MB", "prose_paragraph/1MB",
-                             "prose_lines/5MB"}) {
+    for (const char* road :
+         {"prose_lines/1KB", "prose_paragraph/1KB", "prose_lines/1MB", "prose_paragraph/1MB", "prose_lines/5MB"}) {
         const std::string name = std::string(road) + "/paste_to_lamps";
         if (Find(name) == nullptr || !Find(name)->counters.contains("warm_paste_ms")) continue;
         std::printf("road steps warm  %-19s", road);
         for (const char* step : RoadStepNames)
-            std::printf(" %s %s ms (%s faults)", step, Counter(name, std::string("warm_") + step + "_ms", "%.1f").c_str(),
+            std::printf(" %s %s ms (%s faults)", step,
+                        Counter(name, std::string("warm_") + step + "_ms", "%.1f").c_str(),
                         Counter(name, std::string("warm_") + step + "_faults", "%.0f").c_str());
         std::printf("\n");
     }
