@@ -1,5 +1,6 @@
 #include "toolkit/cp1252.h"
 
+#include <algorithm>
 #include <array>
 
 #include "conversion/character_classes.h"
@@ -90,12 +91,33 @@ QString NormalisedC(QStringView text)
     return out;
 }
 
+// Characters are looked at in blocks of this many: a block wholly of the common kind
+// (below U+0300; printable ASCII) is handled in one branch-free pass.
+constexpr qsizetype Block = 16;
+
 bool NeedsNormalisation(QStringView text)
 {
     const EncodeTable& table = Encoder();
-    for (QChar c : text)
-        if (!IsStable(c.unicode(), table)) return true;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; end - p >= Block; p += Block) {
+        char16_t highest = 0;
+        for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
+        if (highest < 0x300) continue;
+        for (qsizetype k = 0; k < Block; ++k)
+            if (!IsStable(p[k], table)) return true;
+    }
+    for (; p != end; ++p)
+        if (!IsStable(*p, table)) return true;
     return false;
+}
+
+// Whether the block is printable ASCII only, each character its own byte.
+bool PrintableAscii(const char16_t* p)
+{
+    bool all = true;
+    for (qsizetype k = 0; k < Block; ++k) all &= static_cast<char16_t>(p[k] - 0x20) < 0x5F;
+    return all;
 }
 
 }  // namespace
@@ -113,26 +135,45 @@ std::string ToWindows1252(QStringView text)
     out.reserve(static_cast<std::size_t>(text.size()) + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
+    // A flush leaves room for a whole block, each character of it a CR LF.
     constexpr std::size_t Chunk = 4096;
-    char chunk[Chunk + 2];
+    constexpr std::size_t BlockBytes = Block;
+    char chunk[Chunk];
     std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    for (; p != end; ++p) {
-        const char16_t c = *p;
+    const auto encodeOne = [&] {
+        const char16_t c = *p++;
         const short b = table[c];
         if (b == LineBreak) [[unlikely]] {
-            if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
+            if (c == u'\r' && p != end && *p == u'\n') ++p;
             chunk[used++] = '\r';
             chunk[used++] = '\n';
         } else {
             chunk[used] = static_cast<char>(b);
             used += b >= 0;
         }
-        if (used >= Chunk) {
+    };
+    const auto flushWhenFull = [&] {
+        if (used + 2 * BlockBytes + 2 > Chunk) {
             out.append(chunk, used);
             used = 0;
         }
+    };
+    while (end - p >= Block) {
+        if (PrintableAscii(p)) {
+            for (std::size_t k = 0; k < BlockBytes; ++k) chunk[used + k] = static_cast<char>(p[k]);
+            used += BlockBytes;
+            p += Block;
+        } else {
+            // A CR LF across the block's end is taken whole: the next block starts after it.
+            for (const char16_t* blockEnd = p + Block; p < blockEnd;) encodeOne();
+        }
+        flushWhenFull();
+    }
+    while (p != end) {
+        encodeOne();
+        flushWhenFull();
     }
     out.append(chunk, used);
     return out;
