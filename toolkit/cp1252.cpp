@@ -92,7 +92,7 @@ QString NormalisedC(QStringView text)
 }
 
 // Characters are looked at in blocks of this many: a block wholly of the common kind
-// (below U+0300; printable ASCII) is handled in one branch-free pass.
+// (below U+0300; characters that are their own byte) is handled in one branch-free pass.
 constexpr qsizetype Block = 16;
 
 bool NeedsNormalisation(QStringView text)
@@ -112,11 +112,13 @@ bool NeedsNormalisation(QStringView text)
     return false;
 }
 
-// Whether the block is printable ASCII only, each character its own byte.
-bool PrintableAscii(const char16_t* p)
+// Whether the block holds only printable characters whose code is their byte: printable
+// ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen).
+bool OwnBytes(const char16_t* p)
 {
     bool all = true;
-    for (qsizetype k = 0; k < Block; ++k) all &= static_cast<char16_t>(p[k] - 0x20) < 0x5F;
+    for (qsizetype k = 0; k < Block; ++k)
+        all &= (static_cast<char16_t>(p[k] - 0x20) < 0x5F) | (static_cast<char16_t>(p[k] - 0xA0) < 0x60);
     return all;
 }
 
@@ -161,7 +163,7 @@ std::string ToWindows1252(QStringView text)
         }
     };
     while (end - p >= Block) {
-        if (PrintableAscii(p)) {
+        if (OwnBytes(p)) {
             for (std::size_t k = 0; k < BlockBytes; ++k) chunk[used + k] = static_cast<char>(p[k]);
             used += BlockBytes;
             p += Block;

@@ -207,6 +207,10 @@ void Cp1252Test::characterAtEveryOffsetOfPlainText_data()
     QTest::newRow("DEL") << QStringLiteral("\u007F") << Bytes({127});
     QTest::newRow("unit separator") << QStringLiteral("\u001F") << Bytes({31});
     QTest::newRow("space and tilde") << QStringLiteral(" ~") << std::string(" ~");
+    QTest::newRow("last C1 control") << QStringLiteral("\u009F") << std::string();
+    QTest::newRow("no-break space") << QStringLiteral("\u00A0") << Bytes({160});
+    QTest::newRow("y with diaeresis") << QStringLiteral("\u00FF") << Bytes({255});
+    QTest::newRow("A with macron") << QStringLiteral("\u0100") << std::string();
 }
 
 // One character that is not printable ASCII, or the edges of printable ASCII, at every
