@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <typeinfo>
 
 #include "conversion/character_classes.h"
 #include "toolkit/busy_cursor.h"
@@ -241,6 +242,10 @@ std::optional<QString> Memo::fetchText(const QMimeData& source)
     // Qt's own QMimeData::text() would ask for the list of formats again for every format
     // it tries, and for a second format after the first: here the list is asked once and
     // the text in one format once.
+    // A source of this program's own (a copy from a memo, Qt's clipboard while the program
+    // owns it) is a plain QMimeData holding the text itself: it is taken as it is, shared,
+    // without a round trip through UTF-8. A source of any other class may fetch on request.
+    if (typeid(source) == typeid(QMimeData)) return source.text();
     const BusyWait wait;
     const QString format = TextFormat(source.formats());
     if (format.isEmpty()) return QString();

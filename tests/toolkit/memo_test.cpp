@@ -146,6 +146,8 @@ private slots:
     void pasteFetchesTheTextOnce();
     void pasteInsertsPlainText_data();
     void pasteInsertsPlainText();
+    void ownSourceGivesTheTextAsAnyOther_data();
+    void ownSourceGivesTheTextAsAnyOther();
     void copyGivesPlainTextBack();
     void noHorizontalScrollBar_data();
     void noHorizontalScrollBar();
@@ -495,6 +497,44 @@ void MemoTest::pasteInsertsPlainText()
     // One undo step takes the whole paste back.
     memo.undo();
     QCOMPARE(memo.text(), std::string("abc"));
+}
+
+void MemoTest::ownSourceGivesTheTextAsAnyOther_data()
+{
+    // The formats set on the source, the memo's bytes after the paste into an empty memo.
+    QTest::addColumn<QString>("text");          // set with setText(), unless empty
+    QTest::addColumn<QByteArray>("utf8Data");   // as "text/plain;charset=utf-8", unless empty
+    QTest::addColumn<QByteArray>("plainData");  // as "text/plain", unless empty
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("text") << QStringLiteral("Gr\u00FC\u00DFe\n1") << QByteArray() << QByteArray()
+                          << Bytes({'G', 'r', 252, 223, 'e', '\r', '\n', '1'});
+    QTest::newRow("UTF-8 data only") << QString() << QByteArray("\xC3\x84 eins") << QByteArray()
+                                     << Bytes({196, ' ', 'e', 'i', 'n', 's'});
+    QTest::newRow("plain data only") << QString() << QByteArray() << QByteArray("zwei\r\ndrei")
+                                     << std::string("zwei\r\ndrei");
+    QTest::newRow("UTF-8 data before plain data")
+        << QString() << QByteArray("eins") << QByteArray("zwei") << std::string("eins");
+}
+
+// A plain QMimeData (a copy from a memo, the clipboard the program owns) is taken through
+// another road than a source that may fetch on request: both give the same text.
+void MemoTest::ownSourceGivesTheTextAsAnyOther()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, utf8Data);
+    QFETCH(QByteArray, plainData);
+    QFETCH(std::string, bytes);
+    struct OtherSource : QMimeData {};
+    QMimeData own;
+    OtherSource other;
+    for (QMimeData* data : {&own, static_cast<QMimeData*>(&other)}) {
+        if (!text.isEmpty()) data->setText(text);
+        if (!utf8Data.isEmpty()) data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8Data);
+        if (!plainData.isEmpty()) data->setData(QStringLiteral("text/plain"), plainData);
+        PastingMemo memo;
+        memo.insertFromMimeData(data);
+        QCOMPARE(memo.text(), bytes);
+    }
 }
 
 void MemoTest::copyGivesPlainTextBack()
