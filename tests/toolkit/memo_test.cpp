@@ -369,6 +369,22 @@ void MemoTest::pastedRunsChooseTheWrap_data()
     QTest::newRow("replaces the break between runs") << x + " " + x << half << half + 1 << QString("y") << true;
     QTest::newRow("replaces it with a hyphen") << x + " " + x << half << half + 1 << QString("-") << false;
     QTest::newRow("a paragraph ends a run") << x + "\r\n" + x << half << half << "\n" + y + "y" << false;
+    // Runs of the longest length that still wraps at words, and one more, inside the pasted
+    // text at many offsets, of Latin-1 letters or with a letter beyond them (the paste looks
+    // at blocks of characters together).
+    for (const int before : {0, 1, 62, 63, 64, 65, 127, 128}) {
+        for (const int run : {led::Memo::LongRun, led::Memo::LongRun + 1}) {
+            for (const QChar letter : {QChar(u'\u00E4'), QChar(u'\u0142')}) {
+                QString text = QString(before, QChar('a')) + " ";
+                for (int i = 0; i < run; ++i) text += i == run / 2 ? letter : QChar('z');
+                text += " b";
+                text += QStringLiteral(" c d").repeated(40);
+                const QByteArray tag = "run of " + QByteArray::number(run) + " after " + QByteArray::number(before) +
+                                       (letter.unicode() < 0x100 ? " in Latin-1" : " with a letter beyond it");
+                QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (run > led::Memo::LongRun);
+            }
+        }
+    }
 }
 
 void MemoTest::pastedRunsChooseTheWrap()
