@@ -410,6 +410,42 @@ void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
     }
 }
 
+// What Qt's text document alone takes for the text of a paste: a fresh QTextDocument without
+// undo, layout or widget, the text inserted with one QTextCursor::insertText. It is the
+// reference for a paste into Memo1, which pays for this and little else. The text is the
+// road's, or (prose_lines false) the lines bench/x11_paste.sh pastes from another program.
+void BM_QtDocumentInsert(benchmark::State& state, std::size_t chars, bool proseLines)
+{
+    QString text;
+    if (proseLines) {
+        text = led::FromWindows1252(ledtest::MakeText(TextKind::ProseLines, chars));
+    } else {
+        const QString line = QString::fromUtf8("Lauf Licht, ein Text von Zeile zu Zeile, Grüße ÄÖÜ.\n");
+        const qsizetype lines = qsizetype(chars) / line.toUtf8().size();
+        text.reserve(lines * line.size());
+        for (qsizetype i = 0; i < lines; ++i) text += line;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        QTextCursor(&document).insertText(text);
+        times.push_back(MsSince(start));
+        state.SetIterationTime(times.back() / 1000.0);
+        state.counters["blocks"] = document.blockCount();
+    }
+    Figures& fig = g_figures[g_current];
+    fig.firstMs = times.front();
+    if (times.size() > 1) {
+        double sum = 0;
+        for (std::size_t i = 1; i < times.size(); ++i) sum += times[i];
+        fig.warmMs = sum / static_cast<double>(times.size() - 1);
+        state.counters["warm_ms"] = fig.warmMs;
+    }
+    state.counters["first_ms"] = fig.firstMs;
+}
+
 // Where the time of the clean and generate clicks goes: the same work as the handlers,
 // piece by piece, beside two references in the same run: a memcpy of the text's bytes and
 // a memset of the 42 bytes per character that the seven row patterns take. The time
@@ -807,6 +843,14 @@ void RegisterAll()
             std::string(TextKindName(kind)) + "/" + r.size + "/paste_to_lamps",
             [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
     }
+    // Qt's document alone, beside the paste of the 5 MB road and the pastes of x11_paste.sh
+    // (10 and 100 MB of UTF-8).
+    Register(
+        "prose_lines/5MB/qt_document_insert", [](benchmark::State& s) { BM_QtDocumentInsert(s, 5'000'000, true); }, 3);
+    for (const int mb : {10, 100})
+        Register(
+            "x11_paste_text/" + std::to_string(mb) + "MB/qt_document_insert",
+            [mb](benchmark::State& s) { BM_QtDocumentInsert(s, std::size_t(mb) * 1'000'000, false); }, 1);
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
         Register(
             "transfer_at_scale/" + QString::number(scale).toStdString(),
@@ -941,6 +985,10 @@ void PrintSummary()
             std::printf("paste to lamps   %-19s %-17s longer than 1KB: %s\n", road, FirstWarm(name).c_str(),
                         LongerThanShort(name, kind + "/1KB/paste_to_lamps").c_str());
     }
+    if (Find("prose_lines/5MB/qt_document_insert") != nullptr)
+        std::printf("Qt's document alone, the 5 MB road's text: %s ms (the road's paste, warm: %s ms)\n",
+                    Ms(Find("prose_lines/5MB/qt_document_insert")->warmMs).c_str(),
+                    Counter("prose_lines/5MB/paste_to_lamps", "warm_paste_ms", "%.0f").c_str());
     // The steps of each road, warm, beside those of the short text's road.
     for (const char* road :
          {"prose_lines/1KB", "prose_paragraph/1KB", "prose_lines/1MB", "prose_paragraph/1MB", "prose_lines/5MB"}) {
