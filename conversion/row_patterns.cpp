@@ -1,9 +1,18 @@
 #include "conversion/row_patterns.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <thread>
+
+#include <pthread.h>
+
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 #include "conversion/glyph_table.h"
 
@@ -89,6 +98,55 @@ void RenderRow(std::string_view rendered, std::size_t r, std::size_t width, std:
     (void)width;
 }
 
+// The cores this process may run on.
+unsigned UsableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The rows of one text, taken one at a time by whichever thread is free.
+struct RowJob {
+    std::string_view rendered;
+    std::size_t width;
+    const std::array<std::string*, GlyphRows>* rows;
+    std::atomic<std::size_t> next{0};
+
+    void work()
+    {
+        for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < GlyphRows;)
+            RenderRow(rendered, r, width, *(*rows)[r]);
+    }
+};
+
+void* WorkOn(void* job)
+{
+    static_cast<RowJob*>(job)->work();
+    return nullptr;
+}
+
+// Renders each row r into *rows[r] (empty, with room for `width` columns). The rows do not
+// depend on each other: a long text's rows are rendered on as many threads as there are
+// cores to run them, up to one a row, this thread among them. Where a thread cannot be
+// started, the threads there are render the rest, so the rows are always all written. The
+// threads are POSIX threads, whose stacks are not taken from the heap: rendering again
+// allocates nothing.
+void RenderRows(std::string_view rendered, std::size_t width, const std::array<std::string*, GlyphRows>& rows)
+{
+    RowJob job{rendered, width, &rows};
+    std::array<pthread_t, GlyphRows - 1> helpers{};
+    unsigned started = 0;
+    if (rendered.size() >= ParallelRenderFrom) {
+        const unsigned wanted = std::min<unsigned>(UsableCores(), GlyphRows) - 1;
+        while (started < wanted && pthread_create(&helpers[started], nullptr, WorkOn, &job) == 0) ++started;
+    }
+    job.work();
+    for (unsigned i = 0; i < started; ++i) pthread_join(helpers[i], nullptr);
+}
+
 // The characters that are rendered: all but the last.
 std::string_view Rendered(std::string_view text)
 {
@@ -102,10 +160,12 @@ RowPatterns BuildRowPatterns(std::string_view text)
     const std::string_view rendered = Rendered(text);
     const std::size_t width = RenderedWidth(rendered);
     RowPatterns rows;
+    std::array<std::string*, GlyphRows> targets{};
     for (std::size_t r = 0; r < GlyphRows; ++r) {
         rows[r].reserve(width);
-        RenderRow(rendered, r, width, rows[r]);
+        targets[r] = &rows[r];
     }
+    RenderRows(rendered, width, targets);
     return rows;
 }
 
@@ -128,13 +188,14 @@ void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatte
     // with that, and after a swap the text's bytes live on in `source` until the end.
     if (newSource) matrixSource.swap(source);
     matrixSource.assign(text);
-    const std::string_view rendered = Rendered(matrixSource);
+    std::array<std::string*, GlyphRows> targets{};
     for (std::size_t r = 0; r < GlyphRows; ++r) {
         std::string& row = rowPattern[r];
         if (newRow[r]) row.swap(fresh[r]);
         row.clear();
-        RenderRow(rendered, r, width, row);
+        targets[r] = &row;
     }
+    RenderRows(Rendered(matrixSource), width, targets);
 }
 
 }  // namespace led

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace led {
 // says whether the lamp in column k of row r is lit ('1') or dark ('0'). All seven rows
 // always have the same length, six times the number of rendered characters.
 using RowPatterns = std::array<std::string, 7>;
+
+// From this many rendered characters on, the seven rows are rendered side by side on the
+// cores the process may use.
+inline constexpr std::size_t ParallelRenderFrom = std::size_t{1} << 16;
 
 // Renders a Windows-1252 text with the built-in font. Every character but the last is
 // looked up in GlyphTable; one with a glyph appends its six columns, one without adds

@@ -1,6 +1,11 @@
 #include "toolkit/cp1252.h"
 
+#include <algorithm>
 #include <array>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "conversion/character_classes.h"
 
@@ -90,11 +95,72 @@ QString NormalisedC(QStringView text)
     return out;
 }
 
+// Characters are looked at in blocks of this many: a block wholly of the common kind
+// (below U+0300; characters that are their own byte) is handled in one branch-free pass.
+constexpr qsizetype Block = 16;
+
+#ifdef __SSE2__
+// Each 16-bit lane of x at most `most`, as a mask of all ones.
+__m128i AtMost(__m128i x, unsigned short most)
+{
+    return _mm_cmpeq_epi16(_mm_subs_epu16(x, _mm_set1_epi16(static_cast<short>(most))), _mm_setzero_si128());
+}
+
+__m128i Load(const char16_t* p)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+}
+#endif
+
+// Whether every character of the block is below U+0300.
+bool AllBelow300(const char16_t* p)
+{
+#ifdef __SSE2__
+    return _mm_movemask_epi8(_mm_and_si128(AtMost(Load(p), 0x2FF), AtMost(Load(p + 8), 0x2FF))) == 0xFFFF;
+#else
+    char16_t highest = 0;
+    for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
+    return highest < 0x300;
+#endif
+}
+
+// Whether the block holds only printable characters whose code is their byte: printable
+// ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen). If so, their
+// bytes are stored at `out`.
+bool OwnBytes(const char16_t* p, char* out)
+{
+#ifdef __SSE2__
+    const auto own = [](__m128i x) {
+        return _mm_or_si128(AtMost(_mm_sub_epi16(x, _mm_set1_epi16(0x20)), 0x5E),
+                            AtMost(_mm_sub_epi16(x, _mm_set1_epi16(0xA0)), 0x5F));
+    };
+    const __m128i low = Load(p);
+    const __m128i high = Load(p + 8);
+    if (_mm_movemask_epi8(_mm_and_si128(own(low), own(high))) != 0xFFFF) return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
+    return true;
+#else
+    bool all = true;
+    for (qsizetype k = 0; k < Block; ++k)
+        all &= (static_cast<char16_t>(p[k] - 0x20) < 0x5F) | (static_cast<char16_t>(p[k] - 0xA0) < 0x60);
+    if (!all) return false;
+    for (qsizetype k = 0; k < Block; ++k) out[k] = static_cast<char>(p[k]);
+    return true;
+#endif
+}
+
 bool NeedsNormalisation(QStringView text)
 {
     const EncodeTable& table = Encoder();
-    for (QChar c : text)
-        if (!IsStable(c.unicode(), table)) return true;
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; end - p >= Block; p += Block) {
+        if (AllBelow300(p)) continue;
+        for (qsizetype k = 0; k < Block; ++k)
+            if (!IsStable(p[k], table)) return true;
+    }
+    for (; p != end; ++p)
+        if (!IsStable(*p, table)) return true;
     return false;
 }
 
@@ -113,26 +179,44 @@ std::string ToWindows1252(QStringView text)
     out.reserve(static_cast<std::size_t>(text.size()) + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
+    // A flush leaves room for a whole block, each character of it a CR LF.
     constexpr std::size_t Chunk = 4096;
-    char chunk[Chunk + 2];
+    constexpr std::size_t BlockBytes = Block;
+    char chunk[Chunk];
     std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
-    for (; p != end; ++p) {
-        const char16_t c = *p;
+    const auto encodeOne = [&] {
+        const char16_t c = *p++;
         const short b = table[c];
         if (b == LineBreak) [[unlikely]] {
-            if (c == u'\r' && p + 1 != end && p[1] == u'\n') ++p;
+            if (c == u'\r' && p != end && *p == u'\n') ++p;
             chunk[used++] = '\r';
             chunk[used++] = '\n';
         } else {
             chunk[used] = static_cast<char>(b);
             used += b >= 0;
         }
-        if (used >= Chunk) {
+    };
+    const auto flushWhenFull = [&] {
+        if (used + 2 * BlockBytes + 2 > Chunk) {
             out.append(chunk, used);
             used = 0;
         }
+    };
+    while (end - p >= Block) {
+        if (OwnBytes(p, chunk + used)) {
+            used += BlockBytes;
+            p += Block;
+        } else {
+            // A CR LF across the block's end is taken whole: the next block starts after it.
+            for (const char16_t* blockEnd = p + Block; p < blockEnd;) encodeOne();
+        }
+        flushWhenFull();
+    }
+    while (p != end) {
+        encodeOne();
+        flushWhenFull();
     }
     out.append(chunk, used);
     return out;

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <typeinfo>
 
 #include "conversion/character_classes.h"
 #include "toolkit/busy_cursor.h"
@@ -64,6 +65,62 @@ Scan ScanText(QStringView text)
         run = (k & Break) ? 0 : run + 1;
         scan.longestRun = std::max(scan.longestRun, run);
     }
+    scan.needsShaping = !(all & Plain);
+    return scan;
+}
+
+// What a paste needs to know of its text: whether a run in it is longer than LongRun, and
+// whether it needs shaping.
+struct PasteScan {
+    bool longRun = false;
+    bool needsShaping = false;
+};
+
+PasteScan ScanPaste(QStringView text)
+{
+    PasteScan scan;
+    qsizetype run = 0;
+    unsigned char all = Plain;
+    const auto step = [&](char16_t u) {
+        const unsigned char k = ClassOf(u);
+        all &= k;
+        run = (k & Break) ? 0 : run + 1;
+        scan.longRun |= run > LongRun;
+    };
+    // Blocks of Latin-1 characters are looked at as a whole: a run inside a block is shorter
+    // than LongRun, so only the runs across a block's edges are counted. Any other block
+    // goes character by character.
+    constexpr qsizetype Block = 64;
+    static_assert(Block <= LongRun);
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    for (; end - p >= Block; p += Block) {
+        char16_t highest = 0;
+        for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
+        if (highest >= 0x100) {
+            for (qsizetype k = 0; k < Block; ++k) step(p[k]);
+            continue;
+        }
+        unsigned char blockAll = Plain;
+        unsigned char anyBreak = 0;
+        for (qsizetype k = 0; k < Block; ++k) {
+            blockAll &= Latin1Classes[p[k]];
+            anyBreak |= Latin1Classes[p[k]];
+        }
+        all &= blockAll;
+        if (!(anyBreak & Break)) {
+            run += Block;
+            scan.longRun |= run > LongRun;
+            continue;
+        }
+        qsizetype first = 0;
+        while (!(Latin1Classes[p[first]] & Break)) ++first;
+        qsizetype last = Block - 1;
+        while (!(Latin1Classes[p[last]] & Break)) --last;
+        scan.longRun |= run + first > LongRun;
+        run = Block - 1 - last;
+    }
+    for (; p != end; ++p) step(*p);
     scan.needsShaping = !(all & Plain);
     return scan;
 }
@@ -241,6 +298,10 @@ std::optional<QString> Memo::fetchText(const QMimeData& source)
     // Qt's own QMimeData::text() would ask for the list of formats again for every format
     // it tries, and for a second format after the first: here the list is asked once and
     // the text in one format once.
+    // A source of this program's own (a copy from a memo, Qt's clipboard while the program
+    // owns it) is a plain QMimeData holding the text itself: it is taken as it is, shared,
+    // without a round trip through UTF-8. A source of any other class may fetch on request.
+    if (typeid(source) == typeid(QMimeData)) return source.text();
     const BusyWait wait;
     const QString format = TextFormat(source.formats());
     if (format.isEmpty()) return QString();
@@ -389,9 +450,9 @@ std::pair<QTextCursor, bool> Memo::prepareInsert(const QString& text)
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
     // changed paragraphs are not looked at again.
-    const Scan scan = ScanText(text);
+    const PasteScan scan = ScanPaste(text);
     QTextCursor cursor = textCursor();
-    if (!wrapAnywhere_ && (scan.longestRun > LongRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
+    if (!wrapAnywhere_ && (scan.longRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
     return {cursor, !scan.needsShaping};
 }
 

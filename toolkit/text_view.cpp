@@ -85,6 +85,59 @@ const unsigned char* Classes()
     return table.of;
 }
 
+// What the one pass over a new text notes: the classes of the bytes it holds, and whether
+// it has a run without a break opportunity longer than LongRun (dropped bytes do not count,
+// as the Memo never sees them).
+struct TextScan {
+    unsigned seen = 0;
+    bool longRun = false;
+};
+
+TextScan ScanBytes(std::string_view bytes)
+{
+    const unsigned char* classes = Classes();
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    constexpr auto Longest = static_cast<std::size_t>(LongRun);
+    TextScan scan;
+    std::size_t run = 0;
+    const auto step = [&](unsigned char b) {
+        const unsigned k = classes[b];
+        scan.seen |= k;
+        run = (run + ((k & Dropped) == 0 ? 1 : 0)) & ((k & EndsRun) != 0 ? 0 : ~std::size_t{0});
+        scan.longRun |= run > Longest;
+    };
+    // Blocks of bytes are looked at as a whole: a run inside a block is shorter than LongRun,
+    // so only the runs across a block's edges are counted. A block with a dropped byte goes
+    // byte by byte.
+    constexpr std::size_t Block = 64;
+    static_assert(Block <= Longest);
+    std::size_t i = 0;
+    for (; i + Block <= n; i += Block) {
+        const unsigned char* b = s + i;
+        unsigned blockSeen = 0;
+        for (std::size_t k = 0; k < Block; ++k) blockSeen |= classes[b[k]];
+        if ((blockSeen & Dropped) != 0) {
+            for (std::size_t k = 0; k < Block; ++k) step(b[k]);
+            continue;
+        }
+        scan.seen |= blockSeen;
+        if ((blockSeen & EndsRun) == 0) {
+            run += Block;
+            scan.longRun |= run > Longest;
+            continue;
+        }
+        std::size_t first = 0;
+        while ((classes[b[first]] & EndsRun) == 0) ++first;
+        std::size_t last = Block - 1;
+        while ((classes[b[last]] & EndsRun) == 0) --last;
+        scan.longRun |= run + first > Longest;
+        run = Block - 1 - last;
+    }
+    for (; i < n; ++i) step(s[i]);
+    return scan;
+}
+
 // The bytes as a screen reader's text, one character for each byte: a line break stays CR LF.
 QString AccessibleCharacters(std::string_view bytes)
 {
@@ -275,19 +328,12 @@ void TextView::replaceContent(std::string_view bytes)
     // Screen readers learn of the new text as a change of the whole text.
     const bool tell = QAccessible::isActive();
     const QString removed = tell ? AccessibleCharacters(bytes_) : QString();
-    // One pass notes the longest run without a break opportunity (dropped bytes do not count,
-    // as the Memo never sees them) and whether the bytes can be kept as they are.
+    // One pass notes whether a run is too long to wrap at word boundaries and whether the
+    // bytes can be kept as they are.
+    const TextScan scan = ScanBytes(bytes);
+    const unsigned seen = scan.seen;
+    wrapAnywhere_ = scan.longRun;
     const unsigned char* classes = Classes();
-    std::size_t longest = 0;
-    std::size_t run = 0;
-    unsigned seen = 0;
-    for (char ch : bytes) {
-        const unsigned k = classes[static_cast<unsigned char>(ch)];
-        seen |= k;
-        run = (run + ((k & Dropped) == 0 ? 1 : 0)) & ((k & EndsRun) != 0 ? 0 : ~std::size_t{0});
-        longest = std::max(longest, run);
-    }
-    wrapAnywhere_ = longest > static_cast<std::size_t>(LongRun);
     bytes_.clear();
     paragraphStart_.assign(1, 0);
     paragraphPlain_.clear();

@@ -29,6 +29,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -341,8 +342,23 @@ void BM_Paste(benchmark::State& state, TextKind kind, std::size_t chars)
 // The whole road as the window's user sees it: from the paste into an empty Memo1 until the
 // lamps have been painted, with each click made once the window has repainted after the
 // step before. The road of a 1 KB text is the reference for "longer than a short text".
+constexpr std::array<const char*, 4> RoadStepNames = {"paste", "clean", "generate", "transfer"};
+
+long MinorPageFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
 {
+    // Each iteration's steps in RoadStepNames' order: milliseconds and minor page faults.
+    struct Step {
+        double ms = 0;
+        long faults = 0;
+    };
+    std::vector<std::array<Step, 4>> steps;
     Road& road = TheRoad();
     road.load(kind, chars);
     TForm1& f = road.form();
@@ -359,14 +375,75 @@ void BM_BlackBox(benchmark::State& state, TextKind kind, std::size_t chars)
         },
         [&] {
             const Clock::time_point start = Clock::now();
-            if (TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
-                                 {f.Memo1->viewport()}) < 0 ||
-                ClickClean(f) < 0 || ClickGenerate(f) < 0 || ClickTransfer(f) < 0)
-                return -1.0;
+            std::array<Step, 4> step;
+            const std::array<std::function<double()>, 4> actions = {
+                [&] {
+                    return TimeUntilPainted([&] { QTest::keyClick(f.Memo1, Qt::Key_V, Qt::ControlModifier); },
+                                            {f.Memo1->viewport()});
+                },
+                [&] { return ClickClean(f); }, [&] { return ClickGenerate(f); }, [&] { return ClickTransfer(f); }};
+            for (std::size_t s = 0; s < actions.size(); ++s) {
+                const long faults = MinorPageFaults();
+                step[s].ms = actions[s]();
+                step[s].faults = MinorPageFaults() - faults;
+                if (step[s].ms < 0) return -1.0;
+            }
             const double ms = MsSince(start);
+            steps.push_back(step);
             return RowPattern[0].empty() ? -1.0 : ms;
         });
     road.forget();
+    // Each step's share, warm: the mean over the iterations after the first.
+    if (steps.size() < 2) return;
+    Figures& fig = g_figures[g_current];
+    for (std::size_t s = 0; s < RoadStepNames.size(); ++s) {
+        double ms = 0;
+        double faults = 0;
+        for (std::size_t i = 1; i < steps.size(); ++i) {
+            ms += steps[i][s].ms;
+            faults += static_cast<double>(steps[i][s].faults);
+        }
+        const double warm = static_cast<double>(steps.size() - 1);
+        const std::string name = std::string("warm_") + RoadStepNames[s];
+        state.counters[name + "_ms"] = fig.counters[name + "_ms"] = ms / warm;
+        state.counters[name + "_faults"] = fig.counters[name + "_faults"] = faults / warm;
+    }
+}
+
+// What Qt's text document alone takes for the text of a paste: a fresh QTextDocument without
+// undo, layout or widget, the text inserted with one QTextCursor::insertText. It is the
+// reference for a paste into Memo1, which pays for this and little else. The text is the
+// road's, or (prose_lines false) the lines bench/x11_paste.sh pastes from another program.
+void BM_QtDocumentInsert(benchmark::State& state, std::size_t chars, bool proseLines)
+{
+    QString text;
+    if (proseLines) {
+        text = led::FromWindows1252(ledtest::MakeText(TextKind::ProseLines, chars));
+    } else {
+        const QString line = QString::fromUtf8("Lauf Licht, ein Text von Zeile zu Zeile, Grüße ÄÖÜ.\n");
+        const qsizetype lines = qsizetype(chars) / line.toUtf8().size();
+        text.reserve(lines * line.size());
+        for (qsizetype i = 0; i < lines; ++i) text += line;
+    }
+    std::vector<double> times;
+    for (auto _ : state) {
+        const Clock::time_point start = Clock::now();
+        QTextDocument document;
+        document.setUndoRedoEnabled(false);
+        QTextCursor(&document).insertText(text);
+        times.push_back(MsSince(start));
+        state.SetIterationTime(times.back() / 1000.0);
+        state.counters["blocks"] = document.blockCount();
+    }
+    Figures& fig = g_figures[g_current];
+    fig.firstMs = times.front();
+    if (times.size() > 1) {
+        double sum = 0;
+        for (std::size_t i = 1; i < times.size(); ++i) sum += times[i];
+        fig.warmMs = sum / static_cast<double>(times.size() - 1);
+        state.counters["warm_ms"] = fig.warmMs;
+    }
+    state.counters["first_ms"] = fig.firstMs;
 }
 
 // Where the time of the clean and generate clicks goes: the same work as the handlers,
@@ -759,13 +836,21 @@ void RegisterAll()
          {WholeRoad{TextKind::ProseLines, 1'000, "1KB", 5}, WholeRoad{TextKind::ProseParagraph, 1'000, "1KB", 5},
           WholeRoad{TextKind::ProseLines, 1'000'000, "1MB", 3},
           WholeRoad{TextKind::ProseParagraph, 1'000'000, "1MB", 3},
-          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 2}}) {
+          WholeRoad{TextKind::ProseLines, 5'000'000, "5MB", 6}}) {
         const TextKind kind = r.kind;
         const std::size_t chars = r.chars;
         Register(
             std::string(TextKindName(kind)) + "/" + r.size + "/paste_to_lamps",
             [kind, chars](benchmark::State& s) { BM_BlackBox(s, kind, chars); }, r.iterations);
     }
+    // Qt's document alone, beside the paste of the 5 MB road and the pastes of x11_paste.sh
+    // (10 and 100 MB of UTF-8).
+    Register(
+        "prose_lines/5MB/qt_document_insert", [](benchmark::State& s) { BM_QtDocumentInsert(s, 5'000'000, true); }, 3);
+    for (const int mb : {10, 100})
+        Register(
+            "x11_paste_text/" + std::to_string(mb) + "MB/qt_document_insert",
+            [mb](benchmark::State& s) { BM_QtDocumentInsert(s, std::size_t(mb) * 1'000'000, false); }, 1);
     for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
         Register(
             "transfer_at_scale/" + QString::number(scale).toStdString(),
@@ -899,6 +984,22 @@ void PrintSummary()
         if (Find(name) != nullptr)
             std::printf("paste to lamps   %-19s %-17s longer than 1KB: %s\n", road, FirstWarm(name).c_str(),
                         LongerThanShort(name, kind + "/1KB/paste_to_lamps").c_str());
+    }
+    if (Find("prose_lines/5MB/qt_document_insert") != nullptr)
+        std::printf("Qt's document alone, the 5 MB road's text: %s ms (the road's paste, warm: %s ms)\n",
+                    Ms(Find("prose_lines/5MB/qt_document_insert")->warmMs).c_str(),
+                    Counter("prose_lines/5MB/paste_to_lamps", "warm_paste_ms", "%.0f").c_str());
+    // The steps of each road, warm, beside those of the short text's road.
+    for (const char* road :
+         {"prose_lines/1KB", "prose_paragraph/1KB", "prose_lines/1MB", "prose_paragraph/1MB", "prose_lines/5MB"}) {
+        const std::string name = std::string(road) + "/paste_to_lamps";
+        if (Find(name) == nullptr || !Find(name)->counters.contains("warm_paste_ms")) continue;
+        std::printf("road steps warm  %-19s", road);
+        for (const char* step : RoadStepNames)
+            std::printf(" %s %s ms (%s faults)", step,
+                        Counter(name, std::string("warm_") + step + "_ms", "%.1f").c_str(),
+                        Counter(name, std::string("warm_") + step + "_faults", "%.0f").c_str());
+        std::printf("\n");
     }
     for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
         const std::string name = std::string("transfer_at_scale/") + scale;

@@ -145,6 +145,48 @@ TEST(BuildRowPatterns, StateFormAcceptsItsOwnSourceAsInput)
     EXPECT_EQ(rowPattern, led::BuildRowPatterns("Hi "));
 }
 
+// Texts long enough for the rows to be rendered side by side on several threads, and those
+// just too short for it: each row is still its own, cell by cell, in both forms and when
+// a long text follows another in the rows' kept storage.
+class ParallelRendering : public testing::TestWithParam<std::size_t> {};
+
+std::string LongText(std::size_t length, std::string_view pattern)
+{
+    std::string text;
+    while (text.size() < length) text += pattern;
+    text.resize(length);
+    return text;
+}
+
+// The characters of the text that render, in order: all but the last, those with a glyph.
+std::string RenderedCells(std::string_view text)
+{
+    std::string cells;
+    for (std::size_t pos = 0; pos + 1 < text.size(); ++pos)
+        if (led::GlyphFor(static_cast<unsigned char>(text[pos])) != nullptr) cells.push_back(text[pos]);
+    return cells;
+}
+
+TEST_P(ParallelRendering, EveryRowIsItsOwn)
+{
+    const std::string text = LongText(GetParam(), "Hallo Welt \xC4\xDC xyz 0123456789 \"Z\" \x80!");
+    const std::string other = LongText(GetParam() + 7, "ABC \xD6 - 42 ");
+    const led::RowPatterns expected = RowsOf(RenderedCells(text));
+    EXPECT_TRUE(led::BuildRowPatterns(text) == expected);
+    std::string matrixSource;
+    led::RowPatterns rowPattern;
+    led::BuildRowPatterns(other, matrixSource, rowPattern);
+    EXPECT_TRUE(rowPattern == RowsOf(RenderedCells(other)));
+    led::BuildRowPatterns(text, matrixSource, rowPattern);
+    EXPECT_EQ(matrixSource, text);
+    for (std::size_t r = 0; r < led::GlyphRows; ++r) EXPECT_TRUE(rowPattern[r] == expected[r]) << "row " << r + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, ParallelRendering,
+                         testing::Values(led::ParallelRenderFrom, led::ParallelRenderFrom + 1,
+                                         3 * led::ParallelRenderFrom + 5),
+                         [](const testing::TestParamInfo<std::size_t>& info) { return std::to_string(info.param); });
+
 // Random texts: every row has the same length, a multiple of the cell width, only '0' and
 // '1', and cell k of every row is the row of the k-th character with a glyph.
 struct RandomProfile {

@@ -29,6 +29,8 @@ private slots:
     void largeTextKeepsEveryByte();
     void longTextEncodesPieceByPiece_data();
     void longTextEncodesPieceByPiece();
+    void characterAtEveryOffsetOfPlainText_data();
+    void characterAtEveryOffsetOfPlainText();
 };
 
 void Cp1252Test::toWindows1252_data()
@@ -188,6 +190,56 @@ void Cp1252Test::longTextEncodesPieceByPiece()
         expected += bytes;
     }
     QCOMPARE(led::ToWindows1252(text), expected);
+}
+
+void Cp1252Test::characterAtEveryOffsetOfPlainText_data()
+{
+    QTest::addColumn<QString>("odd");
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("umlaut") << QStringLiteral("\u00E4") << Bytes({228});
+    QTest::newRow("decomposed umlaut") << QStringLiteral("u\u0308") << Bytes({252});
+    QTest::newRow("CR LF") << QStringLiteral("\r\n") << std::string("\r\n");
+    QTest::newRow("lone LF") << QStringLiteral("\n") << std::string("\r\n");
+    QTest::newRow("paragraph separator") << QStringLiteral("\u2029") << std::string("\r\n");
+    QTest::newRow("dropped character") << QStringLiteral("\u03B1") << std::string();
+    QTest::newRow("euro sign") << QStringLiteral("\u20AC") << Bytes({128});
+    QTest::newRow("tab") << QStringLiteral("\t") << std::string("\t");
+    QTest::newRow("DEL") << QStringLiteral("\u007F") << Bytes({127});
+    QTest::newRow("unit separator") << QStringLiteral("\u001F") << Bytes({31});
+    QTest::newRow("space and tilde") << QStringLiteral(" ~") << std::string(" ~");
+    QTest::newRow("last C1 control") << QStringLiteral("\u009F") << std::string();
+    QTest::newRow("no-break space") << QStringLiteral("\u00A0") << Bytes({160});
+    QTest::newRow("y with diaeresis") << QStringLiteral("\u00FF") << Bytes({255});
+    QTest::newRow("A with macron") << QStringLiteral("\u0100") << std::string();
+}
+
+// One character that is not printable ASCII, or the edges of printable ASCII, at every
+// offset of printable texts of every length up to a few dozen: wherever it falls in what
+// the encoder looks at together, it and its neighbours come out as they should.
+void Cp1252Test::characterAtEveryOffsetOfPlainText()
+{
+    QFETCH(QString, odd);
+    QFETCH(std::string, bytes);
+    for (int length = 0; length <= 50; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            QString text;
+            std::string expected;
+            for (int i = 0; i < length; ++i) {
+                if (i == at) {
+                    text += odd;
+                    expected += bytes;
+                }
+                const char plain = static_cast<char>('!' + (i * 7) % 94);
+                text += QChar(plain);
+                expected += plain;
+            }
+            if (at == length) {
+                text += odd;
+                expected += bytes;
+            }
+            QCOMPARE(led::ToWindows1252(text), expected);
+        }
+    }
 }
 
 }  // namespace

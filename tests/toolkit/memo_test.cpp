@@ -146,6 +146,8 @@ private slots:
     void pasteFetchesTheTextOnce();
     void pasteInsertsPlainText_data();
     void pasteInsertsPlainText();
+    void ownSourceGivesTheTextAsAnyOther_data();
+    void ownSourceGivesTheTextAsAnyOther();
     void copyGivesPlainTextBack();
     void noHorizontalScrollBar_data();
     void noHorizontalScrollBar();
@@ -367,6 +369,22 @@ void MemoTest::pastedRunsChooseTheWrap_data()
     QTest::newRow("replaces the break between runs") << x + " " + x << half << half + 1 << QString("y") << true;
     QTest::newRow("replaces it with a hyphen") << x + " " + x << half << half + 1 << QString("-") << false;
     QTest::newRow("a paragraph ends a run") << x + "\r\n" + x << half << half << "\n" + y + "y" << false;
+    // Runs of the longest length that still wraps at words, and one more, inside the pasted
+    // text at many offsets, of Latin-1 letters or with a letter beyond them (the paste looks
+    // at blocks of characters together).
+    for (const int before : {0, 1, 62, 63, 64, 65, 127, 128}) {
+        for (const int run : {led::Memo::LongRun, led::Memo::LongRun + 1}) {
+            for (const QChar letter : {QChar(u'\u00E4'), QChar(u'\u0142')}) {
+                QString text = QString(before, QChar('a')) + " ";
+                for (int i = 0; i < run; ++i) text += i == run / 2 ? letter : QChar('z');
+                text += " b";
+                text += QStringLiteral(" c d").repeated(40);
+                const QByteArray tag = "run of " + QByteArray::number(run) + " after " + QByteArray::number(before) +
+                                       (letter.unicode() < 0x100 ? " in Latin-1" : " with a letter beyond it");
+                QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (run > led::Memo::LongRun);
+            }
+        }
+    }
 }
 
 void MemoTest::pastedRunsChooseTheWrap()
@@ -495,6 +513,44 @@ void MemoTest::pasteInsertsPlainText()
     // One undo step takes the whole paste back.
     memo.undo();
     QCOMPARE(memo.text(), std::string("abc"));
+}
+
+void MemoTest::ownSourceGivesTheTextAsAnyOther_data()
+{
+    // The formats set on the source, the memo's bytes after the paste into an empty memo.
+    QTest::addColumn<QString>("text");          // set with setText(), unless empty
+    QTest::addColumn<QByteArray>("utf8Data");   // as "text/plain;charset=utf-8", unless empty
+    QTest::addColumn<QByteArray>("plainData");  // as "text/plain", unless empty
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("text") << QStringLiteral("Gr\u00FC\u00DFe\n1") << QByteArray() << QByteArray()
+                          << Bytes({'G', 'r', 252, 223, 'e', '\r', '\n', '1'});
+    QTest::newRow("UTF-8 data only") << QString() << QByteArray("\xC3\x84 eins") << QByteArray()
+                                     << Bytes({196, ' ', 'e', 'i', 'n', 's'});
+    QTest::newRow("plain data only") << QString() << QByteArray() << QByteArray("zwei\r\ndrei")
+                                     << std::string("zwei\r\ndrei");
+    QTest::newRow("UTF-8 data before plain data")
+        << QString() << QByteArray("eins") << QByteArray("zwei") << std::string("eins");
+}
+
+// A plain QMimeData (a copy from a memo, the clipboard the program owns) is taken through
+// another road than a source that may fetch on request: both give the same text.
+void MemoTest::ownSourceGivesTheTextAsAnyOther()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, utf8Data);
+    QFETCH(QByteArray, plainData);
+    QFETCH(std::string, bytes);
+    struct OtherSource : QMimeData {};
+    QMimeData own;
+    OtherSource other;
+    for (QMimeData* data : {&own, static_cast<QMimeData*>(&other)}) {
+        if (!text.isEmpty()) data->setText(text);
+        if (!utf8Data.isEmpty()) data->setData(QStringLiteral("text/plain;charset=utf-8"), utf8Data);
+        if (!plainData.isEmpty()) data->setData(QStringLiteral("text/plain"), plainData);
+        PastingMemo memo;
+        memo.insertFromMimeData(data);
+        QCOMPARE(memo.text(), bytes);
+    }
 }
 
 void MemoTest::copyGivesPlainTextBack()

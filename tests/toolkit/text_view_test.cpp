@@ -266,6 +266,19 @@ void TextViewTest::breaksAsMemo_data()
                                      << 905;
     QTest::newRow("undefined byte inside a long run")
         << "ab " + Repeat("u", 200) + "\x81" + Repeat("v", 100) + " cd" << 905;
+    // The longest run that still wraps at words, and one more, starting and ending on every
+    // side of the places where the view looks at bytes together; an undefined byte (not
+    // counted) within them.
+    for (const std::size_t before : {0, 1, 61, 62, 63, 64, 65, 127, 128}) {
+        for (const std::size_t run : {255, 256, 257}) {
+            const std::string lead = Repeat("a ", before / 2) + Repeat("b", before % 2);
+            const QByteArray tag =
+                "run of " + QByteArray::number(qulonglong(run)) + " after " + QByteArray::number(qulonglong(before));
+            QTest::newRow(tag.constData()) << lead + " " + Repeat("z", run) + " cd" << 905;
+            QTest::newRow((tag + ", one undefined byte in it").constData())
+                << lead + " " + Repeat("z", run / 2) + "\x81" + Repeat("z", run - run / 2) + " cd" << 905;
+        }
+    }
     QTest::newRow("punctuation, then letters") << Repeat("Und, hier! Wo-bei ", 12) + "\r\nNur Buchstaben" << 905;
     QTest::newRow("mixed paragraphs") << "Nur Buchstaben hier\r\n" + Repeat("Und, hier! ", 20) << 905;
     // Lines exactly as wide as the characters on them, to the 1/64 pixel: a word that ends
