@@ -15,6 +15,7 @@
 #include <QShowEvent>
 #include <QRectF>
 #include <QTransform>
+#include <QWindow>
 
 namespace led {
 
@@ -197,23 +198,29 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         const PictureKey key{background, scale64, phaseX64, phaseY64};
         const QPoint origin(static_cast<int>(wholeX), static_cast<int>(wholeY));
         // The image the painter writes into, when it is one whose pixels stay as painted:
-        // opaque 32-bit pixels (a store with alpha is cleared before each paint), painted
+        // 32-bit pixels of a window without alpha (the store of a translucent window is
+        // cleared before each paint; an opaque one may still be kept with alpha), painted
         // within one rectangle (the system clip, in device pixels) that no other widget
         // paints over.
         QPaintEngine* engine = painter.paintEngine();
         QPaintDevice* target = engine != nullptr ? engine->paintDevice() : nullptr;
-        QImage* store = target != nullptr && target->devType() == QInternal::Image ? static_cast<QImage*>(target)
-                                                                                   : nullptr;
-        if (store != nullptr && store->format() != QImage::Format_RGB32) store = nullptr;
+        QImage* store =
+            target != nullptr && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+        const QWindow* surface = window()->windowHandle();
+        if (store != nullptr &&
+            ((store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied) ||
+             surface == nullptr || surface->format().hasAlpha() ||
+             window()->testAttribute(Qt::WA_TranslucentBackground)))
+            store = nullptr;
         const QRegion deviceClip = store != nullptr ? engine->systemClip() : QRegion();
         if (deviceClip.rectCount() != 1 || overlapped()) store = nullptr;
         const QRect clip = store != nullptr ? deviceClip.boundingRect() : QRect();
         // The store still holds the grid's last paint: the same image at the same place and
         // scale, on the same background, nothing moved, resized, hidden or shown since, and
         // this paint covers no more than the grid asked for.
-        const bool same = store != nullptr && shown_.valid && shown_.bits == store->constBits() && shown_.size == store->size() &&
-                          shown_.bytesPerLine == store->bytesPerLine() && shown_.toDevice == toDevice &&
-                          shown_.key == key && pictureKey_ == key && !picture_.isNull();
+        const bool same = store != nullptr && shown_.valid && shown_.bits == store->constBits() &&
+                          shown_.size == store->size() && shown_.bytesPerLine == store->bytesPerLine() &&
+                          shown_.toDevice == toDevice && shown_.key == key && pictureKey_ == key && !picture_.isNull();
         if (same && onlyAsked && shown_.clip.contains(clip)) {
             copyChangedLamps(*store, origin, clip, lamps);
             return;
@@ -360,8 +367,19 @@ void LampGridWidget::copyChangedLamps(QImage& store, QPoint origin, const QRect&
 {
     // The store's own buffer, which the painter has already made its own; bits() could copy it.
     uchar* const bits = const_cast<uchar*>(store.constBits());
-    const qsizetype bytesPerLine = store.bytesPerLine();
+    const qsizetype toPerLine = store.bytesPerLine() / 4;
+    // The lamps of one row to copy: where each part starts in its image and in the store, and
+    // its width. All lamps of a row start on the same device line and are as high.
+    struct Part {
+        const quint32* from;
+        quint32* to;
+        qsizetype fromPerLine;
+        int width;
+    };
+    std::array<Part, Columns> parts;
     for (int row = lamps.top; row <= lamps.bottom; ++row) {
+        std::size_t count = 0;
+        int height = 0;
         for (int column = lamps.left; column <= lamps.right; ++column) {
             const QRgb color = colors_.at(row, column);
             const auto lamp = static_cast<std::size_t>((row - 1) * Columns + column - 1);
@@ -371,16 +389,24 @@ void LampGridWidget::copyChangedLamps(QImage& store, QPoint origin, const QRect&
             const QRect at(origin + spot.at, image.size());
             const QRect part = at.intersected(clip);
             if (part.isEmpty()) continue;
-            const uchar* from = image.constBits() + (part.top() - at.top()) * image.bytesPerLine() +
-                                (part.left() - at.left()) * 4;
-            uchar* to = bits + part.top() * bytesPerLine + part.left() * 4;
-            const auto lineBytes = static_cast<std::size_t>(part.width()) * 4;
-            for (int y = part.height(); y > 0; --y, from += image.bytesPerLine(), to += bytesPerLine)
-                std::memcpy(to, from, lineBytes);
+            const qsizetype fromPerLine = image.bytesPerLine() / 4;
+            parts[count++] = {reinterpret_cast<const quint32*>(image.constBits()) +
+                                  (part.top() - at.top()) * fromPerLine + (part.left() - at.left()),
+                              reinterpret_cast<quint32*>(bits) + part.top() * toPerLine + part.left(), fromPerLine,
+                              part.width()};
+            height = part.height();
             // A lamp painted only in part shows its new colour within the clip and the old one
             // in the rest of what is kept.
             shownColors_.set(row, column, color);
             shownUnknown_[lamp] = part != at.intersected(shown_.clip);
+        }
+        // Line by line across the row, so that the writes into the store go forward through
+        // memory (the store is large and seldom still in the cache from the step before).
+        for (int y = 0; y < height; ++y) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(parts[i].to + y * toPerLine, parts[i].from + y * parts[i].fromPerLine,
+                            static_cast<std::size_t>(parts[i].width) * 4);
+            }
         }
     }
 }
