@@ -63,8 +63,9 @@ public:
 
     // Replaces every lamp's colour; the lamps that changed are repainted together, in one
     // paint event covering them. Where the new colours are the shown ones moved to the left
-    // by a few whole columns (a running light's step), the painted lamps are moved instead and
-    // only the columns that came in are painted.
+    // by a few whole columns (a running light's step) and the move is a whole number of device
+    // pixels, the painted lamps are moved instead and only the columns that came in are
+    // painted; at other ratios the paint copies only the lamps whose colour changed.
     void setLampColors(const LampColors& colors);
 
     // All 714 colours; the reference is valid while the widget lives and sees later changes.
@@ -187,9 +188,9 @@ private:
 
     // What the device the grid painted last shows of it: which memory (the image's bits, size
     // and line length; the image object itself may be made anew for each paint), in what
-    // place and scale, on what background, and within which
-    // rectangle of device pixels the lamps show shownColors_ and the gaps the background.
-    // A lamp is in shownUnknown_ where its pixels are partly another colour.
+    // place and scale, on what background, and within which rectangle of device pixels the
+    // lamps show shownColors_ and the gaps the background. A lamp is in shownUnknown_ where
+    // its pixels there are partly another colour.
     struct Shown {
         const uchar* bits = nullptr;
         QSize size;
