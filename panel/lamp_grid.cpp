@@ -8,12 +8,14 @@
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 #include <QShowEvent>
 #include <QRectF>
 #include <QTransform>
+#include <QWindow>
 
 namespace led {
 
@@ -52,7 +54,13 @@ void LampGridWidget::setLampColor(int row, int column, QRgb color)
 {
     if (!LampColors::contains(row, column) || colors_.at(row, column) == color) return;
     colors_.set(row, column, color);
-    update(lampRectInWidget(row, column));
+    ask(lampRectInWidget(row, column));
+}
+
+void LampGridWidget::ask(const QRect& area)
+{
+    asked_ += area;
+    update(area);
 }
 
 namespace {
@@ -101,14 +109,18 @@ void LampGridWidget::setLampColors(const LampColors& colors)
     const QRect changed = lampRectInWidget(top, left).united(lampRectInWidget(bottom, right));
     const int moved = ColumnsMovedLeft(colors_, colors, top, bottom, left, right);
     colors_ = colors;
-    // A running light's step: the lamps shown are moved by whole columns, so the pixels
-    // already painted are moved with them (Qt copies them where it can, and repaints the box
-    // where it cannot, as at a ratio that puts the move between device pixels) and only the
-    // columns that came in are painted.
-    if (moved > 0)
+    // A running light's step: the lamps shown are moved by whole columns. Where the move is a
+    // whole number of device pixels (as at the ratio of the grid's last paint), the pixels
+    // already painted are moved with them and only the columns that came in are painted.
+    // Elsewhere Qt could not move them and would repaint the box anyway; the box is then
+    // asked for, and its paint copies only the lamps whose colour differs from the shown one.
+    const qreal shift = moved * Pitch * paintedScale_;
+    if (moved > 0 && paintedScale_ > 0 && shift == std::floor(shift)) {
+        forgetShown();
         scroll(-moved * Pitch, 0, changed);
-    else
-        update(changed);
+    } else {
+        ask(changed);
+    }
 }
 
 QSize LampGridWidget::sizeHint() const
@@ -129,6 +141,9 @@ QRect LampGridWidget::lampRectInWidget(int row, int column)
 
 void LampGridWidget::paintEvent(QPaintEvent* event)
 {
+    // Whether this paint covers no more than the grid asked for since its last paint.
+    const bool onlyAsked = (event->region() - asked_).isEmpty();
+    asked_ = QRegion();
     const QRect dirty = event->rect().intersected(rect());
     if (dirty.isEmpty()) return;
     // On a plain background the lamp images are drawn on it and opaque; the picture made of
@@ -151,10 +166,12 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
     // each circle, on the plain background where there is one.
     const QTransform toDevice = painter.deviceTransform();
     const qreal scale = toDevice.m11();
+    paintedScale_ = toDevice.type() <= QTransform::TxScale && scale == toDevice.m22() ? scale : 0;
     const bool cacheable = toDevice.type() <= QTransform::TxScale && scale == toDevice.m22() && scale >= 1 &&
                            scale <= 8 && scale * 64 == std::floor(scale * 64) &&
                            toDevice.dx() * 64 == std::floor(toDevice.dx() * 64) &&
                            toDevice.dy() * 64 == std::floor(toDevice.dy() * 64);
+    if (!cacheable || background == 0) forgetShown();
     if (!cacheable) {
         // One pixel beyond the widget on each side covers every device pixel of its clip.
         if (background != 0) painter.fillRect(rect().adjusted(-1, -1, 1, 1), QColor(background));
@@ -178,7 +195,37 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         // The dirty area's lamps; a device pixel it takes in at its edge beyond them shows
         // no more of a neighbour than its black outline and the background.
         const LampRange lamps{firstRow, lastRow, firstColumn, lastColumn};
-        const QImage& picture = updatedPicture(toDevice, {background, scale64, phaseX64, phaseY64}, lamps);
+        const PictureKey key{background, scale64, phaseX64, phaseY64};
+        const QPoint origin(static_cast<int>(wholeX), static_cast<int>(wholeY));
+        // The image the painter writes into, when it is one whose pixels stay as painted:
+        // 32-bit pixels of a window without alpha (the store of a translucent window is
+        // cleared before each paint; an opaque one may still be kept with alpha), painted
+        // within one rectangle (the system clip, in device pixels) that no other widget
+        // paints over.
+        QPaintEngine* engine = painter.paintEngine();
+        QPaintDevice* target = engine != nullptr ? engine->paintDevice() : nullptr;
+        QImage* store =
+            target != nullptr && target->devType() == QInternal::Image ? static_cast<QImage*>(target) : nullptr;
+        const QWindow* surface = window()->windowHandle();
+        if (store != nullptr &&
+            ((store->format() != QImage::Format_RGB32 && store->format() != QImage::Format_ARGB32_Premultiplied) ||
+             surface == nullptr || surface->format().hasAlpha() ||
+             window()->testAttribute(Qt::WA_TranslucentBackground)))
+            store = nullptr;
+        const QRegion deviceClip = store != nullptr ? engine->systemClip() : QRegion();
+        if (deviceClip.rectCount() != 1 || overlapped()) store = nullptr;
+        const QRect clip = store != nullptr ? deviceClip.boundingRect() : QRect();
+        // The store still holds the grid's last paint: the same image at the same place and
+        // scale, on the same background, nothing moved, resized, hidden or shown since, and
+        // this paint covers no more than the grid asked for.
+        const bool same = store != nullptr && shown_.valid && shown_.bits == store->constBits() &&
+                          shown_.size == store->size() && shown_.bytesPerLine == store->bytesPerLine() &&
+                          shown_.toDevice == toDevice && shown_.key == key && pictureKey_ == key && !picture_.isNull();
+        if (same && onlyAsked && shown_.clip.contains(clip)) {
+            copyChangedLamps(*store, origin, clip, lamps);
+            return;
+        }
+        const QImage& picture = updatedPicture(toDevice, key, lamps);
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         // Only the part the paint covers (a device pixel more on each side, which the clip
         // takes off again), in bands of at most BandLines device lines: Qt hands a copy of
@@ -193,8 +240,16 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         for (int y = dirtyInPicture.top(); y <= dirtyInPicture.bottom(); y += BandLines) {
             const QRect band(dirtyInPicture.left(), y, dirtyInPicture.width(),
                              std::min(BandLines, dirtyInPicture.bottom() + 1 - y));
-            painter.drawImage(band.topLeft() + QPoint(static_cast<int>(wholeX), static_cast<int>(wholeY)), picture,
-                              band);
+            painter.drawImage(band.topLeft() + origin, picture, band);
+        }
+        // Within the clip the store now shows every lamp in its colour and the gaps in the
+        // background; it is kept as what the store shows where it takes in what was kept.
+        if (store != nullptr && (!same || clip.contains(shown_.clip))) {
+            shown_ = {store->constBits(), store->size(), store->bytesPerLine(), toDevice, key, clip, true};
+            shownColors_ = colors_;
+            shownUnknown_.fill(false);
+        } else {
+            forgetShown();
         }
         return;
     }
@@ -206,6 +261,26 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
             painter.drawImage(at, lampImage(lampImageKey(toDevice, box, colors_.at(row, column), 0, scale64)));
         }
     }
+}
+
+bool LampGridWidget::event(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange:
+    case QEvent::ScreenChangeInternal:
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange: forgetShown(); break;
+    case QEvent::ParentChange:
+        forgetShown();
+        watchAncestors();
+        break;
+    default: break;
+    }
+    return QWidget::event(event);
 }
 
 void LampGridWidget::changeEvent(QEvent* event)
@@ -224,23 +299,116 @@ void LampGridWidget::showEvent(QShowEvent* event)
 
 bool LampGridWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == watchedParent_ && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-        followBackground();
+    switch (event->type()) {
+    case QEvent::PaletteChange:
+    case QEvent::StyleChange:
+        if (watched == watchedParent_) followBackground();
+        break;
+    // Whatever moves, resizes, shows or hides an ancestor may move or drop the grid's pixels
+    // in the store (a scroll area moves its contents by copying pixels).
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ZOrderChange: forgetShown(); break;
+    case QEvent::ParentChange:
+        forgetShown();
+        watchAncestors();
+        break;
+    default: break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void LampGridWidget::watchAncestors()
+{
+    std::vector<QPointer<QWidget>> ancestors;
+    for (QWidget* w = parentWidget(); w != nullptr; w = w->isWindow() ? nullptr : w->parentWidget())
+        ancestors.emplace_back(w);
+    if (ancestors == watchedAncestors_) return;
+    for (const QPointer<QWidget>& w : watchedAncestors_)
+        if (w != nullptr) w->removeEventFilter(this);
+    watchedAncestors_ = std::move(ancestors);
+    for (const QPointer<QWidget>& w : watchedAncestors_) w->installEventFilter(this);
+    watchedParent_ = parentWidget();
 }
 
 void LampGridWidget::followBackground()
 {
-    QWidget* parent = parentWidget();
-    if (parent != watchedParent_) {
-        if (watchedParent_ != nullptr) watchedParent_->removeEventFilter(this);
-        watchedParent_ = parent;
-        if (parent != nullptr) parent->installEventFilter(this);
-    }
+    if (parentWidget() != watchedParent_ || (watchedParent_ == nullptr && !watchedAncestors_.empty())) watchAncestors();
     const bool opaque = plainBackground() != 0;
     if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) return;
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    forgetShown();
     update();
+}
+
+bool LampGridWidget::overlapped() const
+{
+    for (const QObject* child : children())
+        if (child->isWidgetType() && !static_cast<const QWidget*>(child)->isHidden()) return true;
+    // The grid's area in the coordinates of the current widget's parent.
+    QRect area = geometry();
+    for (const QWidget* w = this; !w->isWindow() && w->parentWidget() != nullptr; w = w->parentWidget()) {
+        const QObjectList& siblings = w->parentWidget()->children();
+        auto above = std::find(siblings.begin(), siblings.end(), w);
+        if (above != siblings.end()) ++above;
+        for (; above != siblings.end(); ++above) {
+            if (!(*above)->isWidgetType()) continue;
+            const auto* sibling = static_cast<const QWidget*>(*above);
+            if (!sibling->isHidden() && !sibling->isWindow() && sibling->geometry().intersects(area)) return true;
+        }
+        area.translate(w->parentWidget()->pos());
+    }
+    return false;
+}
+
+void LampGridWidget::copyChangedLamps(QImage& store, QPoint origin, const QRect& clip, const LampRange& lamps)
+{
+    // The store's own buffer, which the painter has already made its own; bits() could copy it.
+    uchar* const bits = const_cast<uchar*>(store.constBits());
+    const qsizetype toPerLine = store.bytesPerLine() / 4;
+    // The lamps of one row to copy: where each part starts in its image and in the store, and
+    // its width. All lamps of a row start on the same device line and are as high.
+    struct Part {
+        const quint32* from;
+        quint32* to;
+        qsizetype fromPerLine;
+        int width;
+    };
+    std::array<Part, Columns> parts;
+    for (int row = lamps.top; row <= lamps.bottom; ++row) {
+        std::size_t count = 0;
+        int height = 0;
+        for (int column = lamps.left; column <= lamps.right; ++column) {
+            const QRgb color = colors_.at(row, column);
+            const auto lamp = static_cast<std::size_t>((row - 1) * Columns + column - 1);
+            if (shownColors_.at(row, column) == color && !shownUnknown_[lamp]) continue;
+            const LampSpot& spot = pictureSpots_[lamp];
+            const QImage& image = placedLampImage(color, spot.phase);
+            const QRect at(origin + spot.at, image.size());
+            const QRect part = at.intersected(clip);
+            if (part.isEmpty()) continue;
+            const qsizetype fromPerLine = image.bytesPerLine() / 4;
+            parts[count++] = {reinterpret_cast<const quint32*>(image.constBits()) +
+                                  (part.top() - at.top()) * fromPerLine + (part.left() - at.left()),
+                              reinterpret_cast<quint32*>(bits) + part.top() * toPerLine + part.left(), fromPerLine,
+                              part.width()};
+            height = part.height();
+            // A lamp painted only in part shows its new colour within the clip and the old one
+            // in the rest of what is kept.
+            shownColors_.set(row, column, color);
+            shownUnknown_[lamp] = part != at.intersected(shown_.clip);
+        }
+        // Line by line across the row, so that the writes into the store go forward through
+        // memory (the store is large and seldom still in the cache from the step before).
+        for (int y = 0; y < height; ++y) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::memcpy(parts[i].to + y * toPerLine, parts[i].from + y * parts[i].fromPerLine,
+                            static_cast<std::size_t>(parts[i].width) * 4);
+            }
+        }
+    }
 }
 
 QPoint LampGridWidget::lampOrigin(const QTransform& toDevice, const QRect& box)
@@ -331,8 +499,8 @@ void LampGridWidget::placeLamps(const QTransform& toDevice) const
             auto found = std::find(pictureSpotPhases_.begin(), pictureSpotPhases_.end(), phase);
             if (found == pictureSpotPhases_.end()) found = pictureSpotPhases_.insert(found, phase);
             const QPoint at = lampOrigin(toDevice, box) - pictureOrigin;
-            pictureSpots_.push_back(
-                {at.y() * picture_.bytesPerLine() + at.x() * 4, static_cast<int>(found - pictureSpotPhases_.begin())});
+            pictureSpots_.push_back({at.y() * picture_.bytesPerLine() + at.x() * 4, at,
+                                     static_cast<int>(found - pictureSpotPhases_.begin())});
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QRect>
+#include <QRegion>
 #include <QRgb>
 #include <QSize>
 #include <QTransform>
@@ -32,7 +34,10 @@ namespace led {
 // per lamp and nothing behind the grid is painted again; the pixels are those the parent's
 // fill and the circles drawn on it give. A palette or style change of the grid or its parent
 // repaints it on the new background; a parent that starts or stops filling itself sends no
-// event, and the grid's next paint notices and repaints it once more.
+// event, and the grid's next paint notices and repaints it once more. Where a step cannot be
+// moved in whole device pixels, the grid keeps what the window's backing store shows of it
+// and copies only the lamps that differ from that straight into the store, as long as
+// nothing else can have changed those pixels since (see paintEvent).
 class LampGridWidget : public QWidget {
     Q_OBJECT
 public:
@@ -58,8 +63,9 @@ public:
 
     // Replaces every lamp's colour; the lamps that changed are repainted together, in one
     // paint event covering them. Where the new colours are the shown ones moved to the left
-    // by a few whole columns (a running light's step), the painted lamps are moved instead and
-    // only the columns that came in are painted.
+    // by a few whole columns (a running light's step) and the move is a whole number of device
+    // pixels, the painted lamps are moved instead and only the columns that came in are
+    // painted; at other ratios the paint copies only the lamps whose colour changed.
     void setLampColors(const LampColors& colors);
 
     // All 714 colours; the reference is valid while the widget lives and sees later changes.
@@ -78,6 +84,7 @@ public:
     static QRect lampRectInWidget(int row, int column);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -152,6 +159,7 @@ private:
     // each phase, made when first needed.
     struct LampSpot {
         qsizetype offset;
+        QPoint at;
         int phase;
     };
     static constexpr std::size_t PlacedColours = 16;
@@ -159,8 +167,47 @@ private:
     mutable std::vector<QPoint> pictureSpotPhases_;
     mutable std::vector<QRgb> pictureLampColors_;
     mutable std::vector<QImage> pictureLamps_;
-    // The parent whose palette and style changes the grid watches.
+    // The parent whose palette and style changes the grid watches, and every widget from it
+    // up to the window, whose moves, resizes, showing and hiding the grid watches too.
     QPointer<QWidget> watchedParent_;
+    std::vector<QPointer<QWidget>> watchedAncestors_;
+
+    // Repaints `area` and notes it as asked for.
+    void ask(const QRect& area);
+    // Forgets what the backing store shows: the next paint copies the whole picture.
+    void forgetShown() { shown_.valid = false; }
+    // Whether a visible widget other than the grid may paint over some of its area: a child,
+    // or a sibling of the grid or of one of its ancestors stacked above and overlapping it.
+    bool overlapped() const;
+    // Copies into the store image the lamps of the range whose colour differs from the one
+    // it shows, each within `clip` (device pixels); `origin` is the store pixel where the
+    // picture's top-left pixel goes.
+    void copyChangedLamps(QImage& store, QPoint origin, const QRect& clip, const LampRange& lamps);
+    // Watches the parent and every ancestor up to the window.
+    void watchAncestors();
+
+    // What the device the grid painted last shows of it: which memory (the image's bits, size
+    // and line length; the image object itself may be made anew for each paint), in what
+    // place and scale, on what background, and within which rectangle of device pixels the
+    // lamps show shownColors_ and the gaps the background. A lamp is in shownUnknown_ where
+    // its pixels there are partly another colour.
+    struct Shown {
+        const uchar* bits = nullptr;
+        QSize size;
+        qsizetype bytesPerLine = 0;
+        QTransform toDevice;
+        PictureKey key;
+        QRect clip;
+        bool valid = false;
+    };
+    Shown shown_;
+    LampColors shownColors_;
+    std::array<bool, LampColors::Count> shownUnknown_{};
+    // The device pixels per pixel of the grid's last paint; 0 before it or for a transform
+    // other than a plain scale.
+    qreal paintedScale_ = 0;
+    // What the grid asked Qt to repaint since its last paint.
+    QRegion asked_;
 };
 
 }  // namespace led

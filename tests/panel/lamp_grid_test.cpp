@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QList>
 #include <QObject>
@@ -15,6 +16,8 @@
 #include <QPalette>
 #include <QRegion>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -157,8 +160,33 @@ int WorstDifference(const QImage& image, const QImage& drawn, const QWidget& gri
 // How the last frame of a running light's steps comes.
 enum class Last { Step, InBlue, WithALampOfItsOwn };
 
+// What happens to the window between two steps of a running light.
+enum class Disturbance {
+    WindowResized,
+    ScrolledThereAndBack,
+    Scrolled,
+    PaletteChanged,
+    WidgetAbove,
+    WidgetAboveThenGone,
+    HiddenAndShown,
+    GrabbedElsewhere
+};
+
+namespace {
+
+// Shows `frame` on the grid and waits until the grid has painted; `paints` records its paints.
+bool ShowAndWait(LampGridWidget& grid, const LampColors& frame, const PaintRecorder& paints)
+{
+    const qsizetype before = paints.regions.size();
+    grid.setLampColors(frame);
+    return QTest::qWaitFor([&] { return paints.regions.size() > before; });
+}
+
+}  // namespace
+
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(Last)
+Q_DECLARE_METATYPE(Disturbance)
 Q_DECLARE_METATYPE(Backdrop)
 Q_DECLARE_METATYPE(ParentChange)
 
@@ -186,6 +214,8 @@ private slots:
     void runningStepPaintsOnlyTheColumnsComingIn();
     void runningLightShownAsRendered_data();
     void runningLightShownAsRendered();
+    void runningLightShownAsRenderedAfterADisturbance_data();
+    void runningLightShownAsRenderedAfterADisturbance();
 };
 
 void LampGridTest::lampCircleGeometry_data()
@@ -685,6 +715,111 @@ void LampGridTest::runningLightShownAsRendered()
         grid->setLampColors(frame);
         QTest::qWait(20);
     }
+    const QImage shown = ShownPixels(window);
+    const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
+    const QString apart = ledtest::FirstPixelApart(shown, rendered);
+    QVERIFY2(apart.isEmpty(), qPrintable(QStringLiteral("shown vs a fresh render at device pixel ") + apart));
+}
+
+void LampGridTest::runningLightShownAsRenderedAfterADisturbance_data()
+{
+    QTest::addColumn<Disturbance>("disturbance");
+    QTest::newRow("window resized") << Disturbance::WindowResized;
+    QTest::newRow("scrolled there and back at once") << Disturbance::ScrolledThereAndBack;
+    QTest::newRow("scrolled") << Disturbance::Scrolled;
+    QTest::newRow("palette changed") << Disturbance::PaletteChanged;
+    QTest::newRow("a widget above the lamps") << Disturbance::WidgetAbove;
+    QTest::newRow("a widget above the lamps, then hidden") << Disturbance::WidgetAboveThenGone;
+    QTest::newRow("window hidden and shown") << Disturbance::HiddenAndShown;
+    QTest::newRow("grabbed into a pixmap") << Disturbance::GrabbedElsewhere;
+}
+
+void LampGridTest::runningLightShownAsRenderedAfterADisturbance()
+{
+    QFETCH(Disturbance, disturbance);
+    // Where a step cannot be moved in whole device pixels, the grid copies into the window's
+    // store only the lamps that differ from what it shows there. Whatever else changes those
+    // pixels between two steps must not leave them stale: after it and two more steps the
+    // window shows what a fresh render of it shows, at the screen's device pixel ratio
+    // (QT_SCALE_FACTOR sets another). The grid sits in a scroll area scrolled so that the
+    // area's left edge cuts its first column, as where the window is too small.
+    QWidget window;
+    window.resize(1401, 177);
+    auto* area = new QScrollArea(&window);
+    area->setGeometry(0, 0, 1401, 177);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setFixedSize(1500, 160);
+    auto* box = new QWidget(content);
+    PlaceSkyBlue(box);
+    LampGridWidget* grid = led::CreateLampGrid(box);
+    area->setWidget(content);
+    auto* label = new QLabel(QStringLiteral("Über den Lampen"), box);
+    label->setGeometry(300, 40, 160, 40);
+    label->hide();
+    grid->setLampColors(RunningFrame(1));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    area->horizontalScrollBar()->setValue(40);
+    PaintRecorder paints;
+    grid->installEventFilter(&paints);
+    PaintRecorder labelPaints;
+    label->installEventFilter(&labelPaints);
+    QVERIFY(ShowAndWait(*grid, RunningFrame(2), paints));
+    QVERIFY(ShowAndWait(*grid, RunningFrame(3), paints));
+    const qsizetype before = paints.regions.size();
+    const auto gridPainted = [&] { return QTest::qWaitFor([&] { return paints.regions.size() > before; }); };
+    switch (disturbance) {
+    case Disturbance::WindowResized:
+        window.resize(1451, 197);
+        QVERIFY(gridPainted());
+        break;
+    case Disturbance::ScrolledThereAndBack:
+        // Moved by whole device pixels at the common ratios, so that Qt moves the pixels.
+        area->horizontalScrollBar()->setValue(44);
+        area->horizontalScrollBar()->setValue(40);
+        QVERIFY(gridPainted());
+        break;
+    case Disturbance::Scrolled: {
+        // The lamps' pixels move with the area's contents; what comes in at the right is the
+        // contents' own background.
+        PaintRecorder contentPaints;
+        content->installEventFilter(&contentPaints);
+        area->horizontalScrollBar()->setValue(44);
+        QVERIFY(QTest::qWaitFor([&] { return !contentPaints.regions.isEmpty(); }));
+        content->removeEventFilter(&contentPaints);
+        break;
+    }
+    case Disturbance::PaletteChanged: {
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, QColor(led::clYellow));
+        box->setPalette(palette);
+        QVERIFY(gridPainted());
+        break;
+    }
+    case Disturbance::WidgetAbove:
+    case Disturbance::WidgetAboveThenGone:
+        label->show();
+        label->raise();
+        QVERIFY(QTest::qWaitFor([&] { return !labelPaints.regions.isEmpty(); }));
+        if (disturbance == Disturbance::WidgetAboveThenGone) {
+            QVERIFY(ShowAndWait(*grid, RunningFrame(4), paints));
+            const qsizetype shown = paints.regions.size();
+            label->hide();
+            QVERIFY(QTest::qWaitFor([&] { return paints.regions.size() > shown; }));
+        }
+        break;
+    case Disturbance::HiddenAndShown:
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(gridPainted());
+        break;
+    case Disturbance::GrabbedElsewhere: QVERIFY(!grid->grab().isNull()); break;
+    }
+    QVERIFY(ShowAndWait(*grid, RunningFrame(5), paints));
+    QVERIFY(ShowAndWait(*grid, RunningFrame(6), paints));
     const QImage shown = ShownPixels(window);
     const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
