@@ -28,6 +28,7 @@
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
+#include "support/event_wait.h"
 #include "support/group_box2.h"
 #include "support/pixels.h"
 
@@ -179,7 +180,7 @@ bool ShowAndWait(LampGridWidget& grid, const LampColors& frame, const PaintRecor
 {
     const qsizetype before = paints.regions.size();
     grid.setLampColors(frame);
-    return QTest::qWaitFor([&] { return paints.regions.size() > before; });
+    return QTest::qWaitFor([&] { return paints.regions.size() > before; }, 30000);
 }
 
 }  // namespace
@@ -436,7 +437,7 @@ void LampGridTest::repaintsOnlyWhatChanged()
     stage.box->show();
     QVERIFY(QTest::qWaitForWindowExposed(stage.box.get()));
     stage.grid->setLampColor(3, 5, led::clRed);
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());  // the red lamp painted
     PaintRecorder recorder;
     stage.grid->installEventFilter(&recorder);
 
@@ -450,13 +451,13 @@ void LampGridTest::repaintsOnlyWhatChanged()
         break;
     case Change::Reset:
         grid.setLampColor(3, 5, led::LampOffColor);
-        QTest::qWait(20);
+        QVERIFY(ledtest::DrainPostedEvents());
         recorder.regions.clear();
         led::ResetLamps(grid);
         break;
     }
     if (paintEvents > 0) QTRY_VERIFY(!recorder.regions.isEmpty());
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());  // no paint left to come
     QCOMPARE(recorder.regions.size(), paintEvents);
     if (paintEvents > 0) QCOMPARE(recorder.regions.first(), expectedRegion);
 }
@@ -559,7 +560,7 @@ void LampGridTest::runningLightStepRepaintsNothingBehindTheGrid()
         box->setPalette(palette);
     }
     grid->setLampColors(RunningFrame(1));
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());  // the first frame painted
     PaintRecorder behind;
     PaintRecorder lamps;
     window.installEventFilter(&behind);
@@ -569,7 +570,7 @@ void LampGridTest::runningLightStepRepaintsNothingBehindTheGrid()
         grid->setLampColors(RunningFrame(step));
         QTRY_COMPARE(lamps.regions.size(), int(step - 1));
     }
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());  // no paint left to come
     QCOMPARE(behind.regions.size(), 0);
     QCOMPARE(lamps.regions.size(), 5);
 }
@@ -604,7 +605,7 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
     grid->setLampColors(RunningFrame(1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());
     switch (change) {
     case ParentChange::PaletteToYellow:
         palette.setColor(QPalette::Window, QColor(led::clYellow));
@@ -621,16 +622,15 @@ void LampGridTest::followsTheParentsBackgroundWhileShown()
     case ParentChange::StopsFilling: box->setAutoFillBackground(false); break;
     case ParentChange::StopsAndStartsFilling:
         box->setAutoFillBackground(false);
-        QTest::qWait(20);
+        QVERIFY(ledtest::DrainPostedEvents());
         box->setAutoFillBackground(true);
         break;
     case ParentChange::NewStyle: box->setStyle(style.get()); break;
     }
-    QTest::qWait(20);
-    for (std::uint64_t step = 2; step <= 4; ++step) {
-        grid->setLampColors(RunningFrame(step));
-        QTest::qWait(20);
-    }
+    QVERIFY(ledtest::DrainPostedEvents());
+    PaintRecorder paints;
+    grid->installEventFilter(&paints);
+    for (std::uint64_t step = 2; step <= 4; ++step) QVERIFY(ShowAndWait(*grid, RunningFrame(step), paints));
     const QImage shown = ShownPixels(window);
     const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);
     QVERIFY(!shown.isNull() && rendered.rect().contains(shown.rect()));
@@ -666,12 +666,12 @@ void LampGridTest::runningStepPaintsOnlyTheColumnsComingIn()
     stage.grid->setLampColors(RunningFrame(1));
     stage.box->show();
     QVERIFY(QTest::qWaitForWindowExposed(stage.box.get()));
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());
     PaintRecorder recorder;
     stage.grid->installEventFilter(&recorder);
     stage.grid->setLampColors(RunningFrame(toStep, color));
     QTRY_VERIFY(!recorder.regions.isEmpty());
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());  // no paint left to come
     QCOMPARE(recorder.regions.size(), 1);
     QCOMPARE(recorder.regions.first(), expectedRegion);
 }
@@ -705,15 +705,16 @@ void LampGridTest::runningLightShownAsRendered()
     grid->setLampColors(RunningFrame(1));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTest::qWait(20);
+    QVERIFY(ledtest::DrainPostedEvents());
+    PaintRecorder paints;
+    grid->installEventFilter(&paints);
     for (const std::uint64_t step : steps) {
         const bool isLast = step == steps.back();
         LampColors frame = RunningFrame(step, isLast && last == Last::InBlue ? led::clBlue : led::clRed);
         // Not a move of the frame before in one row alone.
         if (isLast && last == Last::WithALampOfItsOwn)
             frame.set(7, 50, frame.at(7, 50) == led::clRed ? led::LampOffColor : led::clRed);
-        grid->setLampColors(frame);
-        QTest::qWait(20);
+        QVERIFY(ShowAndWait(*grid, frame, paints));
     }
     const QImage shown = ShownPixels(window);
     const QImage rendered = Render(window, window.devicePixelRatioF()).convertToFormat(QImage::Format_ARGB32);

@@ -1,16 +1,26 @@
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
+#include "support/event_wait.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/timer.h"
 
 namespace {
 
 // Countdown checks read remainingTime(): a countdown that was restarted shows (nearly) the
-// full interval again, one that was left alone keeps counting down. The intervals are long
-// and the margins wide, so a slow machine cannot make the checks flaky.
+// full interval again, one that was left alone keeps counting down. Time is what these
+// checks are about: before a change the test waits until the countdown has visibly run down
+// (by SettleMs at least, however long a slow machine takes for it), and a restart is judged
+// against the time measured since the change. The intervals are long and the margins wide.
 constexpr int LongIntervalMs = 10000;
-constexpr int SettleMs = 300;  // waited before a change, so a restart is clearly visible
+constexpr int SettleMs = 300;  // how far the countdown runs down before a change
+
+// Waits until the enabled timer's countdown has run down by SettleMs at least.
+bool RanDown(const led::Timer& timer, int intervalMs)
+{
+    return QTest::qWaitFor([&] { return timer.remainingTime() <= intervalMs - SettleMs; }, 30000);
+}
 
 class TimerTest : public QObject {
     Q_OBJECT
@@ -55,9 +65,8 @@ void TimerTest::changesThatKeepTheCountdown()
     led::Timer timer;
     timer.setInterval(LongIntervalMs);
     timer.setEnabled(true);
-    QTest::qWait(SettleMs);
+    QVERIFY(RanDown(timer, LongIntervalMs));
     const int before = timer.remainingTime();
-    QVERIFY(before <= LongIntervalMs - SettleMs + 50);
     if (reenable)
         timer.setEnabled(true);
     else
@@ -72,11 +81,17 @@ void TimerTest::newIntervalRestartsCountdown()
     led::Timer timer;
     timer.setInterval(LongIntervalMs);
     timer.setEnabled(true);
-    QTest::qWait(SettleMs);
-    QVERIFY(timer.remainingTime() <= LongIntervalMs - SettleMs + 50);
+    QVERIFY(RanDown(timer, LongIntervalMs));
+    QElapsedTimer sinceChange;
+    sinceChange.start();
     timer.setInterval(LongIntervalMs + 1000);
     QCOMPARE(timer.interval(), LongIntervalMs + 1000);
-    QVERIFY(timer.remainingTime() > LongIntervalMs + 1000 - SettleMs / 2);
+    // Restarted: the full new interval less what has passed since the change (a countdown
+    // kept from the enabling would be SettleMs shorter at least).
+    const int remaining = timer.remainingTime();
+    QVERIFY2(
+        remaining > LongIntervalMs + 1000 - SettleMs / 2 - int(sinceChange.elapsed()),
+        qPrintable(QStringLiteral("%1 ms left, %2 ms after the change").arg(remaining).arg(sinceChange.elapsed())));
 }
 
 void TimerTest::disableStops()
@@ -88,7 +103,8 @@ void TimerTest::disableStops()
     timer.setEnabled(false);
     QVERIFY(!timer.enabled());
     QCOMPARE(timer.remainingTime(), -1);
-    QTest::qWait(200);
+    // No tick in the span a timer of that interval started at the same time fires five times in.
+    QVERIFY(ledtest::LetTimerIntervalsPass(20, 5) >= 0);
     QCOMPARE(ticks.count(), 0);
 }
 
@@ -109,7 +125,9 @@ void TimerTest::zeroIntervalNeverTicks()
     QSignalSpy ticks(&timer, &led::Timer::timeout);
     timer.setEnabled(true);
     QVERIFY(timer.enabled());
-    QTest::qWait(100);
+    // A zero-interval timer that ticked would tick at every pass of the event loop: ten
+    // firings of a 10 ms timer are many passes.
+    QVERIFY(ledtest::LetTimerIntervalsPass(10, 10) >= 0);
     QCOMPARE(ticks.count(), 0);
     timer.setInterval(10);
     QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 5000);

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/event_wait.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/up_down.h"
 
@@ -142,7 +143,9 @@ void UpDownTest::holdingAnArrowRepeats()
     QCOMPARE(spy.count(), 1);
     if (leaveArrow) {
         QTest::mouseMove(&updown, QPoint(8, up ? 19 : 6));
-        QTest::qWait(700);
+        // Time is the subject: held on the arrow, the spinner would have stepped after the
+        // 400 ms repeat delay and then every 80 ms; a reference timer marks 720 ms.
+        QVERIFY(ledtest::LetTimerIntervalsPass(80, 9) >= 700);
         QCOMPARE(spy.count(), 1);
         QTest::mouseMove(&updown, arrow);
     }
@@ -151,7 +154,8 @@ void UpDownTest::holdingAnArrowRepeats()
     const int steps = spy.count();
     QCOMPARE(updown.position(), 500 + (up ? steps : -steps));
     for (const QList<QVariant>& report : spy) QCOMPARE(report.at(0).value<Button>(), up ? Button::Up : Button::Down);
-    QTest::qWait(300);
+    // Released: no step in the span of several repeat intervals (80 ms each).
+    QVERIFY(ledtest::LetTimerIntervalsPass(80, 4) >= 0);
     QCOMPARE(spy.count(), steps);
 }
 
