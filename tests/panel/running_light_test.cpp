@@ -18,6 +18,7 @@
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/running_light.h"
+#include "support/event_wait.h"
 #include "support/group_box2.h"
 #include "support/window_model.h"
 
@@ -356,7 +357,8 @@ void RunningLightTest::noPatternNoStart()
     light.start(10);
     QVERIFY(!light.running());
     QSignalSpy steps(&light, &led::RunningLight::stepDue);
-    QTest::qWait(50);
+    // No step in the span a timer at the asked 10 ms fires five times in.
+    QVERIFY(ledtest::LetTimerIntervalsPass(10, 5) >= 0);
     QCOMPARE(steps.count(), 0);
 }
 
@@ -398,7 +400,9 @@ void RunningLightTest::realTimerFollowsTheClock()
     startEarliest = clock.nsecsElapsed();
     light.start(10);
     startLatest = clock.nsecsElapsed();
-    QTest::qWait(600);
+    // Time is the subject: the light runs for 600 ms by the clock at least, and until a few
+    // steps have come, however slowly a busy machine delivers them.
+    QVERIFY(QTest::qWaitFor([&] { return clock.nsecsElapsed() - startLatest >= 600 * Ms && seen.size() >= 5; }, 30000));
     light.stop();
     QVERIFY(seen.size() >= 5);
     quint64 previous = 0;

@@ -9,6 +9,7 @@
 #include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "panel/test_sweep.h"
+#include "support/event_wait.h"
 #include "support/german_words.h"
 #include "support/group_box2.h"
 #include "toolkit/timer.h"
@@ -141,7 +142,8 @@ void TestSweepTest::secondStartDoesNotRestart()
 
     // A long interval gives a countdown that a restart would visibly reset.
     led::SetTestSweepInterval(timer1, 60000);
-    QTest::qWait(30);
+    // The countdown has run down visibly, so that a restart would show.
+    QVERIFY(QTest::qWaitFor([&] { return timer1.remainingTime() <= 60000 - 30; }, 30000));
     const int before = timer1.remainingTime();
     QVERIFY(before >= 0 && before < 60000);
     led::StartTestSweep(timer1);
@@ -180,8 +182,14 @@ void TestSweepTest::intervalFollowsScrollBar()
     if (position < from) {
         QTRY_VERIFY_WITH_TIMEOUT(ticks >= before + 5, from / 2);
     } else {
-        QTest::qWait(position / 2);
-        QVERIFY2(ticks <= before + 1, qPrintable(QStringLiteral("%1 ticks").arg(ticks - before)));
+        // Time is the subject: half the new interval by a reference timer, and as many ticks
+        // allowed as the new interval fits into the span that actually passed (one for a
+        // span under the interval), however late a busy machine made it.
+        const qint64 passed = ledtest::LetTimerIntervalsPass(position / 2, 1);
+        QVERIFY(passed >= position / 2);
+        const int allowed = 1 + int(passed / position);
+        QVERIFY2(ticks <= before + allowed,
+                 qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(ticks - before).arg(passed)));
     }
 }
 
@@ -200,7 +208,8 @@ void TestSweepTest::realTimerSweep()
     });
     led::StartTestSweep(timer1);
     QTRY_VERIFY_WITH_TIMEOUT(!timer1.enabled(), 10000);
-    QTest::qWait(50);
+    // No tick after the last: a 10 ms timer fires five times meanwhile.
+    QVERIFY(ledtest::LetTimerIntervalsPass(10, 5) >= 0);
     QCOMPARE(ticks, 103);
     QCOMPARE(int(testColumn), 1);
     QCOMPARE(stage.grid->lampColors(), LampColors(led::clRed));

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "support/box_watch.h"
+#include "support/event_wait.h"
 #include "support/german_words.h"
 #include "toolkit/memo.h"
 #include "toolkit/toolkit_words.h"
@@ -132,7 +133,7 @@ private slots:
         QTest::keyClick(w.memo, Qt::Key_K, Qt::ControlModifier);
         QSignalSpy clicked(w.button, &QPushButton::clicked);
         QTest::mouseClick(w.button, Qt::LeftButton);
-        QTest::qWait(50);  // the event loop runs
+        QVERIFY(ledtest::DrainPostedEvents());  // the event loop delivers whatever was queued
         QCOMPARE(w.memo->text(), std::string("abc"));
         QCOMPARE(triggered.count(), 0);
         QCOMPARE(clicked.count(), 0);

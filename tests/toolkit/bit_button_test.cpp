@@ -4,6 +4,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "support/event_wait.h"
 #include "support/german_words.h"
 #include "support/qtest_bytes.h"
 #include "toolkit/bit_button.h"
@@ -265,11 +266,15 @@ void BitButtonTest::accessKeyClicks()
 
     retry->setEnabled(false);
     QTest::keyClick(edit, Qt::Key_W, Qt::AltModifier);
-    QTest::qWait(300);
+    // An access key's click lands about 100 ms after the key: a reference timer marks twice
+    // that, then the queue is drained.
+    QVERIFY(ledtest::LetTimerIntervalsPass(100, 2) >= 0);
     QCOMPARE(retried.count(), 1);
 
     QTest::keyClick(edit, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY_WITH_TIMEOUT(!window.isVisible(), 2000);
+    // The close came through the same delayed click, started after the Alt+W: still no retry.
+    QCOMPARE(retried.count(), 1);
 }
 
 }  // namespace
