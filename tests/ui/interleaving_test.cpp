@@ -9,6 +9,7 @@
 // loop is the point, with generous bounds.
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -535,14 +536,22 @@ private slots:
         UserClick(form->Button1);
         QTRY_VERIFY_WITH_TIMEOUT(TestColumn > 5, 10000);
         form->ScrollBar1->setFocus();
+        // Time is the subject: the first tick after the change comes when the full new
+        // interval has passed, measured from before the key (a coarse timer fires up to 5 % early).
+        QElapsedTimer sinceChange;
+        qint64 firstTickMs = -1;
+        const QMetaObject::Connection tickTime = QObject::connect(form->Timer1, &led::Timer::timeout, [&] {
+            if (firstTickMs < 0) firstTickMs = sinceChange.elapsed();
+        });
+        sinceChange.start();
         QTest::keyClick(form->ScrollBar1, Qt::Key_End);
         QCOMPARE(form->ScrollBar1->value(), 1000);
         QCOMPARE(form->Timer1->interval(), 1000);
         QVERIFY(form->Timer1->enabled());
         const int column = TestColumn;
-        QTest::qWait(500);
-        QCOMPARE(int(TestColumn), column);
-        QTRY_VERIFY_WITH_TIMEOUT(int(TestColumn) > column, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(int(TestColumn) > column, 30000);
+        QObject::disconnect(tickTime);
+        QVERIFY2(firstTickMs >= 900, qPrintable(QStringLiteral("first tick %1 ms after the change").arg(firstTickMs)));
         QVERIFY(form->Timer1->enabled());
         // Back to the fastest clock time: the sweep finishes, every lamp lit.
         QTest::keyClick(form->ScrollBar1, Qt::Key_Home);
@@ -668,8 +677,9 @@ private slots:
             case Attempt::AltW: ledtest::PressKeyIn(box, Qt::Key_W, Qt::AltModifier); break;
             case Attempt::UpKey: ledtest::PressKeyIn(box, Qt::Key_Up); break;
             }
-            // An access key clicks with a delay; give it time to land.
-            QTest::qWait(250);
+            // An access key clicks about 100 ms after the key: a reference timer marks twice
+            // that, then the queue is drained.
+            QVERIFY(ledtest::LetTimerIntervalsPass(100, 2) >= 0);
             tried = true;
             const Snapshot after = Take(*form);
             unchanged = after.enabled == before.enabled && after.memo1 == before.memo1 && after.memo2 == before.memo2 &&
@@ -699,12 +709,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(TestColumn > 5, 10000);
         UserClick(form->BitBtn3);
         QVERIFY(!form->isVisible());
-        QTest::qWait(100);
+        // The hidden window's sweep keeps ticking: three more ticks at its interval.
+        const int interval = form->Timer1->interval();
+        QSignalSpy ticks(form->Timer1, &led::Timer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 30000);
         QVERIFY(form->Timer1->enabled());
         form.reset();
         QVERIFY(LampGrid == nullptr);
         const int column = TestColumn;
-        QTest::qWait(200);
+        // No tick after the destruction: a reference timer at the sweep's interval fires ten times.
+        QVERIFY(ledtest::LetTimerIntervalsPass(interval, 10) >= 0);
         QCOMPARE(int(TestColumn), column);
     }
 
@@ -720,9 +734,9 @@ private slots:
         bool answered = false;
         WhenModalOpens(form.get(), [&](QWidget* box) {
             QPointer<QWidget> guard(box);
-            QTest::qWait(50);
+            QVERIFY(ledtest::DrainPostedEvents());  // the box shown and settled
             form->close();
-            QTest::qWait(50);
+            QVERIFY(ledtest::DrainPostedEvents());  // what the close posted delivered
             if (guard && guard->isVisible()) ledtest::PressKeyIn(box, Qt::Key_Return);
             answered = QTest::qWaitFor([&] { return guard.isNull() || !guard->isVisible(); }, 2000);
         });
@@ -732,10 +746,14 @@ private slots:
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         CheckEnabledStates(RoadStep::Clean, "after the box");
         QVERIFY(form->Timer1->enabled());
-        QTest::qWait(200);
+        // The sweep goes on behind the closed window: three more ticks at its interval.
+        const int interval = form->Timer1->interval();
+        QSignalSpy ticks(form->Timer1, &led::Timer::timeout);
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 3, 30000);
         form.reset();
         QVERIFY(LampGrid == nullptr);
-        QTest::qWait(200);
+        // Ten spans of the sweep's interval with no window: no tick reaches it.
+        QVERIFY(ledtest::LetTimerIntervalsPass(interval, 10) >= 0);
     }
 
     // A whole program run ended by closing the window mid-sweep or behind the box exits

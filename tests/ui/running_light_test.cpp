@@ -259,7 +259,8 @@ private slots:
         QVERIFY(!form->BitBtn5->isEnabled());
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
         TickAt(500);
-        QTest::qWait(30);
+        // No tick of the real 10 ms timer changes them: a reference timer fires thrice.
+        QVERIFY(ledtest::LetTimerIntervalsPass(10, 3) >= 0);
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
         // The module's row patterns themselves stay, as the reset leaves them.
         QCOMPARE(RowPattern[0].size(), std::size_t(234));
@@ -286,7 +287,8 @@ private slots:
         QVERIFY(!form->BitBtn6->isEnabled());
         QVERIFY(!form->RunningLight1->running());
         TickAt(1000);
-        QTest::qWait(30);
+        // No tick of the real 10 ms timer changes them: a reference timer fires thrice.
+        QVERIFY(ledtest::LetTimerIntervalsPass(10, 3) >= 0);
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), led::LampColors(led::LampOffColor));
     }
 
@@ -450,7 +452,8 @@ private slots:
         QVERIFY(!form->isVisible());
         QVERIFY(!form->RunningLight1->running());
         const std::uint64_t step = form->RunningLight1->step();
-        QTest::qWait(100);
+        // No further step in the span a 10 ms timer fires ten times in.
+        QVERIFY(ledtest::LetTimerIntervalsPass(10, 10) >= 0);
         QCOMPARE(form->RunningLight1->step(), step);
         COMPARE_LAMPS(SeenLamps(*form->GroupBox2), Expected(RowPattern, step, led::clRed));
     }
@@ -468,7 +471,14 @@ private slots:
         const qint64 latest = clock.nsecsElapsed();
         std::uint64_t previous = 0;
         for (int look = 0; look < 8; ++look) {
-            QTest::qWait(60);
+            // Time is the subject: each look comes 60 ms by the clock after the one before at
+            // least, and once a new step has been shown, however late a busy machine shows it.
+            const qint64 lookedBefore = clock.nsecsElapsed();
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return clock.nsecsElapsed() - lookedBefore >= 60 * Ms && form->RunningLight1->step() > previous;
+                },
+                30000));
             const std::uint64_t step = form->RunningLight1->step();
             const qint64 at = clock.nsecsElapsed();
             QVERIFY2(std::int64_t(step) * 10 * Ms <= at - earliest,

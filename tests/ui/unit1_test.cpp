@@ -24,6 +24,7 @@
 #include "toolkit/bit_button.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
+#include "toolkit/timer.h"
 #include "toolkit/up_down.h"
 #include "ui/Unit1.h"
 #include "ui/qt_german.h"
@@ -260,7 +261,8 @@ private slots:
             modal->close();
         });
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
-        QTest::qWait(30);
+        // A box would be found by the 5 ms watch: let it look three times, queue drained.
+        QVERIFY(ledtest::LetTimerIntervalsPass(5, 3) >= 0);
         QVERIFY(!boxOpened);
         QVERIFY(form->Memo2->text().empty());
         QVERIFY(CleanText.empty());
@@ -342,8 +344,9 @@ private slots:
         QVERIFY(form->Timer1->enabled());
         int columnsWhileOpen = 0;
         WhenModalOpens(form.get(), [&](QWidget* modal) {
-            QTest::qWait(300);
-            columnsWhileOpen = int(TestColumn) - 1;
+            // Two ticks of the sweep while the box is open.
+            QSignalSpy ticks(form->Timer1, &led::Timer::timeout);
+            if (QTest::qWaitFor([&] { return ticks.count() >= 2; }, 30000)) columnsWhileOpen = int(TestColumn) - 1;
             modal->close();
         });
         QTest::mouseClick(form->BitBtn1, Qt::LeftButton);
@@ -452,7 +455,9 @@ private slots:
         // Alt+W with BitBtn6 disabled does nothing.
         form->Memo1->setText("abc");
         QTest::keyClick(form->ScrollBar1, Qt::Key_W, Qt::AltModifier);
-        QTest::qWait(200);
+        // An access key's click lands about 100 ms after the key: a reference timer marks
+        // twice that, then the queue is drained.
+        QVERIFY(ledtest::LetTimerIntervalsPass(100, 2) >= 0);
         QCOMPARE(form->Memo1->text(), std::string("abc"));
         // Alt+C closes the window, from inside the memo too.
         form->Memo1->setFocus();

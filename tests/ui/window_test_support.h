@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "support/event_wait.h"
 #include "ui/Unit1.h"
 
 // Replaces `form` by a fresh main window, shown and active, with the module-level strings
