@@ -51,6 +51,29 @@ void CloseCommand(QWidget* window)
     window->windowHandle()->close();
 }
 
+// Runs `action` from the event loop once `ready` holds, looking every 5 ms (the watchdog ends
+// a scenario whose state never comes).
+void When(QObject* context, std::function<bool()> ready, std::function<void()> action)
+{
+    auto* look = new QTimer(context);
+    look->setInterval(5);
+    QObject::connect(look, &QTimer::timeout, look, [look, ready = std::move(ready), action = std::move(action)] {
+        if (!ready()) return;
+        look->stop();
+        // The action may spin event loops of its own; it runs from a copy.
+        const std::function<void()> run = action;
+        look->deleteLater();
+        run();
+    });
+    look->start();
+}
+
+// The sweep has lit a few columns.
+bool SweepLitSome()
+{
+    return TestColumn > 3;
+}
+
 // Opens the "Achtung" box the way the user does: an empty Memo1 and a click on clean.
 void OpenEmptyInputBox(TForm1& form)
 {
@@ -87,7 +110,7 @@ int main(int argc, char* argv[])
         Report("sweep-started", form.Timer1->enabled());
 
         if (scenario == QLatin1String("sweep-close-button") || scenario == QLatin1String("sweep-close-command")) {
-            QTimer::singleShot(150, &form, [&form, scenario] {
+            When(&form, SweepLitSome, [&form, scenario] {
                 Report("columns-before-close", TestColumn - 1);
                 if (scenario == QLatin1String("sweep-close-button"))
                     form.BitBtn3->click();
@@ -97,24 +120,27 @@ int main(int argc, char* argv[])
             });
         } else if (scenario == QLatin1String("running-close-button") ||
                    scenario == QLatin1String("running-close-command")) {
-            QTimer::singleShot(50, &form, [&form, scenario] {
+            When(&form, SweepLitSome, [&form, scenario] {
                 form.BitBtn1->click();
                 form.BitBtn2->click();
                 form.BitBtn4->click();
                 form.BitBtn5->click();
-                QTimer::singleShot(200, &form, [&form, scenario] {
-                    Report("running-before-close", form.RunningLight1->running());
-                    Report("steps-before-close-ok", form.RunningLight1->step() >= 1);
-                    if (scenario == QLatin1String("running-close-button"))
-                        form.BitBtn3->click();
-                    else
-                        CloseCommand(&form);
-                    Report("running-after-close", form.RunningLight1->running());
-                    Report("main-visible-after-close", form.isVisible());
-                });
+                // The running light has shown a step.
+                When(
+                    &form, [&form] { return form.RunningLight1->step() >= 1; },
+                    [&form, scenario] {
+                        Report("running-before-close", form.RunningLight1->running());
+                        Report("steps-before-close-ok", form.RunningLight1->step() >= 1);
+                        if (scenario == QLatin1String("running-close-button"))
+                            form.BitBtn3->click();
+                        else
+                            CloseCommand(&form);
+                        Report("running-after-close", form.RunningLight1->running());
+                        Report("main-visible-after-close", form.isVisible());
+                    });
             });
         } else if (scenario == QLatin1String("box-close-command") || scenario == QLatin1String("box-close-program")) {
-            QTimer::singleShot(100, &form, [&form, scenario] {
+            When(&form, SweepLitSome, [&form, scenario] {
                 WhenModalOpens(&form, [&form, scenario](QWidget* box) {
                     Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
                     QPointer<QWidget> guard(box);
@@ -129,21 +155,27 @@ int main(int argc, char* argv[])
                 OpenEmptyInputBox(form);
             });
         } else if (scenario == QLatin1String("box-enter-then-close")) {
-            QTimer::singleShot(100, &form, [&form] {
+            When(&form, SweepLitSome, [&form] {
                 WhenModalOpens(&form, [&form](QWidget* box) {
                     Report("box-open", qobject_cast<QMessageBox*>(box) != nullptr);
                     const int columnAtOpen = TestColumn;
-                    // The user answers the box a little later; the sweep goes on meanwhile.
-                    QTimer::singleShot(150, box, [&form, box, columnAtOpen] {
-                        Report("sweep-went-on-behind-box", TestColumn > columnAtOpen || !form.Timer1->enabled());
-                        ledtest::PressKeyIn(box, Qt::Key_Return);
-                        // Back in the window's own loop once the clean handler has returned.
-                        QTimer::singleShot(50, &form, [&form] {
-                            Report("modal-open-before-close", QApplication::activeModalWidget() != nullptr);
-                            CloseCommand(&form);
-                            Report("main-visible-after-close", form.isVisible());
+                    // The user answers the box once the sweep has gone on behind it (or ended).
+                    When(
+                        box,
+                        [&form, columnAtOpen] { return int(TestColumn) > columnAtOpen || !form.Timer1->enabled(); },
+                        [&form, box, columnAtOpen] {
+                            Report("sweep-went-on-behind-box", TestColumn > columnAtOpen || !form.Timer1->enabled());
+                            ledtest::PressKeyIn(box, Qt::Key_Return);
+                            // Back in the window's own loop once the clean handler has returned and
+                            // the box has gone.
+                            When(
+                                &form, [] { return QApplication::activeModalWidget() == nullptr; },
+                                [&form] {
+                                    Report("modal-open-before-close", QApplication::activeModalWidget() != nullptr);
+                                    CloseCommand(&form);
+                                    Report("main-visible-after-close", form.isVisible());
+                                });
                         });
-                    });
                 });
                 OpenEmptyInputBox(form);
             });
