@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <cstdlib>
+#include <functional>
 
 #include "support/qtest_bytes.h"
 #include "toolkit/message_box.h"
@@ -33,6 +34,22 @@ struct SeenPlacement {
 };
 
 enum class Owner { Window, ChildOfWindow, NoneWithWindowActive };
+
+// Runs `look` from the box's own event loop once a message box is open, looking every 5 ms.
+void WhenBoxOpens(QObject* context, std::function<void(QMessageBox*)> look)
+{
+    auto* timer = new QTimer(context);
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, look = std::move(look)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        timer->stop();
+        timer->deleteLater();
+        look(box);
+    });
+    timer->start();
+}
+
 }  // namespace
 Q_DECLARE_METATYPE(Owner)
 namespace {
@@ -55,10 +72,8 @@ void MessageBoxTest::showsTitleTextAndOneButton()
 
     SeenBox seen;
     bool closedByTest = false;
-    // Looks at the open box from inside its own event loop, then presses its button.
-    QTimer::singleShot(50, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+    // Looks at the box from inside its own event loop once it is open, then presses its button.
+    WhenBoxOpens(this, [&](QMessageBox* box) {
         seen.found = true;
         seen.title = box->windowTitle();
         seen.text = box->text();
@@ -108,9 +123,7 @@ void MessageBoxTest::isDialogOfTheOwnersWindow()
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
     SeenPlacement seen;
-    QTimer::singleShot(50, this, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
+    WhenBoxOpens(this, [&](QMessageBox* box) {
         seen.found = true;
         seen.parent = box->parentWidget();
         seen.transientParent = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
