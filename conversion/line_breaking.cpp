@@ -1,6 +1,7 @@
 #include "conversion/line_breaking.h"
 
 #include <algorithm>
+#include <array>
 
 namespace led {
 
@@ -9,6 +10,14 @@ namespace {
 constexpr unsigned char Space = 0x20;
 constexpr unsigned char Euro = 0x80;
 constexpr std::size_t ItemLength = LayoutItemLength;
+
+// The bytes at which a word can end: a space, and a euro sign after another.
+constexpr std::array<bool, 256> EndsWordAt = [] {
+    std::array<bool, 256> ends{};
+    ends[Space] = true;
+    ends[Euro] = true;
+    return ends;
+}();
 
 }  // namespace
 
@@ -41,6 +50,23 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
                     ++pos;
                 }
                 if (spaces.width > width) return LineBreak{line.length, spaces.length, line.width};
+            } else if (!breakAnywhere) {
+                // A whole word at once, across item edges (they do not end a word): its
+                // first character, then every one up to a space or the second of two euro
+                // signs. One table look-up a character says whether it needs a closer look.
+                const unsigned char* const first = s + pos;
+                const unsigned char* const stop = s + end;
+                std::int64_t w = advance[*first];
+                const unsigned char* q = first + 1;
+                for (; q < stop; ++q) {
+                    const unsigned char c = *q;
+                    if (EndsWordAt[c] && (c == Space || q[-1] == Euro)) break;
+                    w += advance[c];
+                }
+                word.width += w;
+                word.length += static_cast<std::size_t>(q - first);
+                pos = static_cast<std::size_t>(q - s);
+                if (full()) return LineBreak{line.length, spaces.length, line.width};
             } else {
                 bool atBreak = false;
                 do {

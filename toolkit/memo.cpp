@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <typeinfo>
 
@@ -22,6 +24,10 @@
 #include "toolkit/message_box.h"
 #include "toolkit/toolkit_words.h"
 #include "toolkit/x11_selection.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace led {
 
@@ -95,6 +101,48 @@ PasteScan ScanPaste(QStringView text)
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     for (; end - p >= Block; p += Block) {
+#ifdef __SSE2__
+        // Sixteen lanes at a time: whether the block is Latin-1, which characters are break
+        // opportunities (a bit each) and whether one of them needs shaping.
+        const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+        __m128i high = _mm_setzero_si128();
+        __m128i notPlain = _mm_setzero_si128();
+        std::uint64_t breaks = 0;
+        for (int v = 0; v < Block / 16; ++v) {
+            __m128i halves[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8 * h));
+                high = _mm_or_si128(high, _mm_and_si128(c, highByte));
+                const __m128i isBreak = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(c, _mm_set1_epi16('\t'))),
+                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('-')),
+                                 _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('\r')),
+                                              _mm_cmpeq_epi16(c, _mm_set1_epi16('\n')))));
+                // Outside the plain ones: controls that are no break, 0x7F to 0x9F, the soft
+                // hyphen. Signed compares suffice, the block being checked for Latin-1.
+                const __m128i control = _mm_andnot_si128(isBreak, _mm_cmplt_epi16(c, _mm_set1_epi16(0x20)));
+                const __m128i c1 =
+                    _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(0x7E)), _mm_cmplt_epi16(c, _mm_set1_epi16(0xA0)));
+                notPlain = _mm_or_si128(
+                    notPlain, _mm_or_si128(_mm_or_si128(control, c1), _mm_cmpeq_epi16(c, _mm_set1_epi16(0xAD))));
+                halves[h] = isBreak;
+            }
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(halves[0], halves[1])));
+            breaks |= std::uint64_t(bits) << (16 * v);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+            for (qsizetype k = 0; k < Block; ++k) step(p[k]);
+            continue;
+        }
+        if (_mm_movemask_epi8(notPlain) != 0) all = 0;
+        if (breaks == 0) {
+            run += Block;
+            scan.longRun |= run > LongRun;
+            continue;
+        }
+        scan.longRun |= run + std::countr_zero(breaks) > LongRun;
+        run = std::countl_zero(breaks);
+#else
         char16_t highest = 0;
         for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
         if (highest >= 0x100) {
@@ -119,6 +167,7 @@ PasteScan ScanPaste(QStringView text)
         while (!(Latin1Classes[p[last]] & Break)) --last;
         scan.longRun |= run + first > LongRun;
         run = Block - 1 - last;
+#endif
     }
     for (; p != end; ++p) step(*p);
     scan.needsShaping = !(all & Plain);

@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 #include <memory>
+#include <utility>
 
 #include "support/box_watch.h"
 #include "support/german_words.h"
@@ -385,6 +386,17 @@ void MemoTest::pastedRunsChooseTheWrap_data()
             }
         }
     }
+    // A tab or a hyphen in the middle of a run too long otherwise breaks it, at several
+    // offsets of the blocks; a letter there does not.
+    for (const int before : {0, 61, 62, 63, 64}) {
+        for (const QChar middle : {QChar('\t'), QChar('-'), QChar('q')}) {
+            const QString text = QString(before, QChar('a')) + " " + QString(half, QChar('z')) + middle +
+                                 QString(half + 2, QChar('z')) + " b" + QStringLiteral(" c d").repeated(40);
+            const QByteArray tag =
+                "U+" + QByteArray::number(middle.unicode(), 16) + " in a run after " + QByteArray::number(before);
+            QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (middle == QChar('q'));
+        }
+    }
 }
 
 void MemoTest::pastedRunsChooseTheWrap()
@@ -632,6 +644,20 @@ void MemoTest::shapingOnlyWhereItMatters_data()
     QTest::newRow("soft hyphen") << QStringLiteral("Zucker\u00ADdose") << true;
     QTest::newRow("emoji") << QStringLiteral("\U0001F600") << true;
     QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
+    // A long line is looked at in blocks of characters: one character at the edges of a
+    // block and inside one, at each edge of the plain ranges.
+    const std::pair<char16_t, bool> edges[] = {{0x01, true},  {0x09, false}, {0x1F, true}, {0x20, false},
+                                               {0x2D, false}, {0x7E, false}, {0x7F, true}, {0x80, true},
+                                               {0x9F, true},  {0xA0, false}, {0xAD, true}, {0xFF, false}};
+    for (const auto& [character, shaped] : edges) {
+        for (const int at : {0, 62, 63, 64, 100, 127, 149}) {
+            QString line(150, QChar('a'));
+            line[at] = QChar(character);
+            const QByteArray tag =
+                "U+" + QByteArray::number(character, 16) + " at " + QByteArray::number(at) + " of a long line";
+            QTest::newRow(tag.constData()) << line << shaped;
+        }
+    }
 }
 
 bool IsShaped(const QTextBlock& block)
