@@ -260,6 +260,7 @@ void Memo::shapeBlock(const QTextBlock& block, bool shaped) const
         format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() & ~QFont::PreferNoShaping));
         b.layout()->setFormats({QTextLayout::FormatRange{0, b.length(), format}});
         b.setUserState(ShapedBlock);
+        mayHoldShaped_ = true;
     } else if (b.userState() == ShapedBlock) {
         b.layout()->clearFormats();
         b.setUserState(-1);
@@ -282,7 +283,13 @@ void Memo::shapeWhereNeeded(int position, int charsAdded)
         added.setPosition(end, QTextCursor::KeepAnchor);
         plainAdded = !NeedsShaping(added.selectedText());
     }
-    if (plainAdded && replacing_) return;  // every paragraph is new, hence plain
+    if (plainAdded && replacing_) {
+        mayHoldShaped_ = false;  // every paragraph is new, hence plain
+        return;
+    }
+    // An emptied document has no paragraph left but its first, which is looked at below.
+    if (doc->isEmpty() && doc->firstBlock().userState() != ShapedBlock) mayHoldShaped_ = false;
+    if (plainAdded && !mayHoldShaped_) return;
     ForEachBlock(*doc, position, end, [&](const QTextBlock& block) {
         if (!plainAdded || block.userState() == ShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
         return true;

@@ -711,6 +711,16 @@ void MemoTest::editedParagraphFollows()
     QCOMPARE(memo.document()->blockCount(), 2);
     QVERIFY(IsShaped(memo.document()->firstBlock()));
     QVERIFY(!IsShaped(memo.document()->lastBlock()));
+    // A shaped paragraph emptied to the last character, then plain text pasted into it.
+    memo.setText("");
+    Paste(memo, QStringLiteral("a\u0301"));
+    QVERIFY(IsShaped(memo.document()->firstBlock()));
+    memo.selectAll();
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QVERIFY(memo.document()->isEmpty());
+    Paste(memo, QStringLiteral("Apfel"));
+    QCOMPARE(memo.text(), std::string("Apfel"));
+    QVERIFY(memo.document()->firstBlock().layout()->formats().isEmpty());
 }
 
 void MemoTest::arabicLettersJoin()
