@@ -80,18 +80,22 @@ Scan ScanText(QStringView text)
 struct PasteScan {
     bool longRun = false;
     bool needsShaping = false;
+    bool longLine = false;  // a line (up to LF or a paragraph separator) longer than the limit
 };
 
-PasteScan ScanPaste(QStringView text)
+PasteScan ScanPaste(QStringView text, qsizetype lineLimit)
 {
     PasteScan scan;
     qsizetype run = 0;
+    qsizetype line = 0;
     unsigned char all = Plain;
     const auto step = [&](char16_t u) {
         const unsigned char k = ClassOf(u);
         all &= k;
         run = (k & Break) ? 0 : run + 1;
         scan.longRun |= run > LongRun;
+        line = (u == u'\n' || u == QChar::ParagraphSeparator) ? 0 : line + 1;
+        scan.longLine |= line > lineLimit;
     };
     // Blocks of Latin-1 characters are looked at as a whole: a run inside a block is shorter
     // than LongRun, so only the runs across a block's edges are counted. Any other block
@@ -108,8 +112,10 @@ PasteScan ScanPaste(QStringView text)
         __m128i high = _mm_setzero_si128();
         __m128i notPlain = _mm_setzero_si128();
         std::uint64_t breaks = 0;
+        std::uint64_t lineFeeds = 0;
         for (int v = 0; v < Block / 16; ++v) {
             __m128i halves[2];
+            __m128i feeds[2];
             for (int h = 0; h < 2; ++h) {
                 const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8 * h));
                 high = _mm_or_si128(high, _mm_and_si128(c, highByte));
@@ -126,15 +132,25 @@ PasteScan ScanPaste(QStringView text)
                 notPlain = _mm_or_si128(
                     notPlain, _mm_or_si128(_mm_or_si128(control, c1), _mm_cmpeq_epi16(c, _mm_set1_epi16(0xAD))));
                 halves[h] = isBreak;
+                feeds[h] = _mm_cmpeq_epi16(c, _mm_set1_epi16('\n'));
             }
             const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(halves[0], halves[1])));
             breaks |= std::uint64_t(bits) << (16 * v);
+            const auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(feeds[0], feeds[1])));
+            lineFeeds |= std::uint64_t(feedBits) << (16 * v);
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
             for (qsizetype k = 0; k < Block; ++k) step(p[k]);
             continue;
         }
         if (_mm_movemask_epi8(notPlain) != 0) all = 0;
+        if (lineFeeds == 0) {
+            line += Block;
+        } else {
+            scan.longLine |= line + std::countr_zero(lineFeeds) > lineLimit;
+            line = std::countl_zero(lineFeeds);
+        }
+        scan.longLine |= line > lineLimit;
         if (breaks == 0) {
             run += Block;
             scan.longRun |= run > LongRun;
@@ -148,6 +164,10 @@ PasteScan ScanPaste(QStringView text)
         if (highest >= 0x100) {
             for (qsizetype k = 0; k < Block; ++k) step(p[k]);
             continue;
+        }
+        for (qsizetype k = 0; k < Block; ++k) {
+            line = p[k] == u'\n' ? 0 : line + 1;
+            scan.longLine |= line > lineLimit;
         }
         unsigned char blockAll = Plain;
         unsigned char anyBreak = 0;
@@ -506,7 +526,8 @@ std::pair<QTextCursor, bool> Memo::prepareInsert(const QString& text)
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
     // changed paragraphs are not looked at again.
-    const PasteScan scan = ScanPaste(text);
+    const PasteScan scan = ScanPaste(text, CachedLayoutLength - 1);
+    pastedLinesShort_ = !scan.longLine;
     QTextCursor cursor = textCursor();
     if (!wrapAnywhere_ && (scan.longRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
     return {cursor, !scan.needsShaping};
@@ -517,10 +538,12 @@ void Memo::insertPasted(QString text)
     const BusyCursor busy(text.size());
     auto [cursor, plain] = prepareInsert(text);
     arrivingPlain_ = plain;
+    arrivingShortLines_ = pastedLinesShort_;
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();
     arrivingPlain_.reset();
+    arrivingShortLines_ = false;
     setTextCursor(cursor);  // also scrolls the cursor into view
 }
 
@@ -607,10 +630,21 @@ void Memo::keepLongLayouts(int position, int charsAdded)
     // The document reports the change before it lays the paragraph out, so the first
     // layout is kept already.
     if (isReadOnly()) return;
-    ForEachBlock(*document(), position, position + charsAdded, [](const QTextBlock& block) {
+    const auto keep = [](const QTextBlock& block) {
         if (block.length() > CachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
         return true;
-    });
+    };
+    // A paste whose lines are all short makes long paragraphs only where it joins the text
+    // around it: at its first and its last paragraph.
+    if (arrivingShortLines_) {
+        const QTextBlock first = document()->findBlock(position);
+        QTextBlock last = document()->findBlock(position + charsAdded);
+        if (!last.isValid()) last = document()->lastBlock();
+        if (first.isValid()) keep(first);
+        if (last.isValid() && last != first) keep(last);
+        return;
+    }
+    ForEachBlock(*document(), position, position + charsAdded, keep);
 }
 
 void Memo::setWrapAnywhere(bool on)

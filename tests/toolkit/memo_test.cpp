@@ -154,6 +154,8 @@ private slots:
     void noHorizontalScrollBar();
     void combiningMarkTakesNoCell_data();
     void combiningMarkTakesNoCell();
+    void longPastedParagraphsKeepTheirLayout_data();
+    void longPastedParagraphsKeepTheirLayout();
     void shapingOnlyWhereItMatters_data();
     void shapingOnlyWhereItMatters();
     void editedParagraphFollows();
@@ -629,6 +631,50 @@ void MemoTest::combiningMarkTakesNoCell()
     const qreal width = FirstLineWidth(b);
     QVERIFY(width > 0);
     QCOMPARE(FirstLineWidth(a), width);
+}
+
+void MemoTest::longPastedParagraphsKeepTheirLayout_data()
+{
+    QTest::addColumn<std::string>("before");  // the memo's text, the cursor at its end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QList<bool>>("cached");  // each paragraph's layout kept afterwards
+    const QString shortLines = QStringLiteral("kurz\n").repeated(30);
+    for (const int length : {999, 1000, 1001, 1100}) {
+        const QByteArray tag = "a line of " + QByteArray::number(length) + " among short ones";
+        QList<bool> cached(62, false);
+        cached[30] = length >= 1000;  // its paragraph break makes it one longer
+        QTest::newRow(tag.constData()) << std::string() << shortLines + QString(length, QChar('z')) + "\n" + shortLines
+                                       << cached;
+    }
+    QList<bool> joined(3, false);
+    joined[0] = true;
+    QTest::newRow("short lines joining a long paragraph")
+        << std::string(995, 'x') << QStringLiteral("yyyyyy\nkurz\nkurz") << joined;
+    QList<bool> joinedAfter(3, false);
+    joinedAfter[2] = true;
+    QTest::newRow("a short last line joining a long paragraph after it")
+        << std::string(995, 'x') << QStringLiteral("kurz\nkurz\nyyyyyy") << joinedAfter;
+}
+
+void MemoTest::longPastedParagraphsKeepTheirLayout()
+{
+    // An editable memo keeps the layout of each paragraph longer than a thousand characters
+    // that a paste leaves, whether the paste brought it whole or joined the text around it.
+    QFETCH(std::string, before);
+    QFETCH(QString, pasted);
+    QFETCH(QList<bool>, cached);
+    PastingMemo memo;
+    memo.setText(before);
+    if (pasted.endsWith(QStringLiteral("yyyyyy"))) {
+        memo.moveCursor(QTextCursor::Start);
+    } else {
+        memo.moveCursor(QTextCursor::End);
+    }
+    Paste(memo, pasted);
+    QCOMPARE(memo.document()->blockCount(), cached.size());
+    int i = 0;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next(), ++i)
+        QVERIFY2(block.layout()->cacheEnabled() == cached[i], qPrintable(QString::number(i)));
 }
 
 void MemoTest::shapingOnlyWhereItMatters_data()
