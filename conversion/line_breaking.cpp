@@ -1,6 +1,7 @@
 #include "conversion/line_breaking.h"
 
 #include <algorithm>
+#include <array>
 
 namespace led {
 
@@ -9,6 +10,14 @@ namespace {
 constexpr unsigned char Space = 0x20;
 constexpr unsigned char Euro = 0x80;
 constexpr std::size_t ItemLength = LayoutItemLength;
+
+// The bytes at which a word can end: a space, and a euro sign after another.
+constexpr std::array<bool, 256> EndsWordAt = [] {
+    std::array<bool, 256> ends{};
+    ends[Space] = true;
+    ends[Euro] = true;
+    return ends;
+}();
 
 }  // namespace
 
@@ -32,6 +41,38 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
             return false;
         };
         std::size_t pos = from;
+        if (!breakAnywhere) {
+            // Whatever characters from `from` fit the line together are on it, words, spaces
+            // and euro signs alike: their widths sum up without a look at each word. The
+            // line then goes on word by word from the start of the last word among them,
+            // with the words before it on the line and the spaces before it pending.
+            std::int64_t fitting = 0;
+            std::size_t x = from;
+            while (end - x >= 8) {
+                const std::int64_t sum = std::int64_t(advance[s[x]]) + advance[s[x + 1]] + advance[s[x + 2]] +
+                                         advance[s[x + 3]] + advance[s[x + 4]] + advance[s[x + 5]] + advance[s[x + 6]] +
+                                         advance[s[x + 7]];
+                if (fitting + sum > width) break;
+                fitting += sum;
+                x += 8;
+            }
+            for (; x < end && fitting + advance[s[x]] <= width; ++x) fitting += advance[s[x]];
+            const auto startsWord = [&](std::size_t b) {
+                return b < end && s[b] != Space && (s[b - 1] == Space || (s[b] == Euro && s[b - 1] == Euro));
+            };
+            std::size_t b = x;
+            std::int64_t after = 0;  // the width of [b, x)
+            while (b > from && !startsWord(b)) after += advance[s[--b]];
+            if (b > from) {
+                std::size_t wordEnd = b;
+                while (wordEnd > from && s[wordEnd - 1] == Space) --wordEnd;
+                spaces.length = b - wordEnd;
+                spaces.width = std::int64_t(spaces.length) * advance[Space];
+                line.length = wordEnd - from;
+                line.width = fitting - after - spaces.width;
+                pos = b;
+            }
+        }
         while (pos < end) {
             const std::size_t itemEnd = std::min(end, begin + ((pos - begin) / ItemLength + 1) * ItemLength);
             if (s[pos] == Space) {
@@ -41,6 +82,23 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
                     ++pos;
                 }
                 if (spaces.width > width) return LineBreak{line.length, spaces.length, line.width};
+            } else if (!breakAnywhere) {
+                // A whole word at once, across item edges (they do not end a word): its
+                // first character, then every one up to a space or the second of two euro
+                // signs. One table look-up a character says whether it needs a closer look.
+                const unsigned char* const first = s + pos;
+                const unsigned char* const stop = s + end;
+                std::int64_t w = advance[*first];
+                const unsigned char* q = first + 1;
+                for (; q < stop; ++q) {
+                    const unsigned char c = *q;
+                    if (EndsWordAt[c] && (c == Space || q[-1] == Euro)) break;
+                    w += advance[c];
+                }
+                word.width += w;
+                word.length += static_cast<std::size_t>(q - first);
+                pos = static_cast<std::size_t>(q - s);
+                if (full()) return LineBreak{line.length, spaces.length, line.width};
             } else {
                 bool atBreak = false;
                 do {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <pthread.h>
 
@@ -76,26 +77,28 @@ bool KeepsStorage(std::size_t capacity, std::size_t size)
     return capacity >= size && capacity <= 2 * size + 4096;
 }
 
-// Renders row r of the text's cells into `row`, which is empty and has room for their
-// `width` columns: allocates nothing. The store is unconditional, the write position advances
-// only for a byte with a glyph.
-void RenderRow(std::string_view rendered, std::size_t r, std::size_t width, std::string& row)
+// Renders row r of the characters `rendered` and hands their columns to `put` a chunk at a
+// time: allocates nothing. The store is unconditional, the write position advances only for
+// a byte with a glyph. Returns the number of columns.
+template <typename Put>
+std::size_t RenderCells(std::string_view rendered, std::size_t r, Put put)
 {
     const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
     alignas(64) char chunk[ChunkSize + StoreSlack];
     std::size_t used = 0;
+    std::size_t columns = 0;
     for (const char ch : rendered) {
         const PackedGlyph& g = packed[static_cast<unsigned char>(ch)];
         std::memcpy(chunk + used, &g.rows[r], sizeof(std::uint64_t));
         used += g.width;
         if (used >= ChunkSize) {
-            row.append(chunk, used);
+            put(chunk, used);
+            columns += used;
             used = 0;
         }
     }
-    row.append(chunk, used);
-    assert(row.size() == width);
-    (void)width;
+    put(chunk, used);
+    return columns + used;
 }
 
 // The cores this process may run on.
@@ -108,17 +111,64 @@ unsigned UsableCores()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The rows of one text, taken one at a time by whichever thread is free.
+// The rendered characters cut into parts of about the same length, each with the column
+// where its cells begin; columns[count] is the width of the whole.
+constexpr std::size_t MaxParts = GlyphRows;
+struct Parts {
+    std::size_t count = 1;
+    std::array<std::size_t, MaxParts + 1> chars{};
+    std::array<std::size_t, MaxParts + 1> columns{};
+};
+
+// One part for a short text; for a long one, as many as there are threads to render it.
+Parts CutIntoParts(std::string_view rendered)
+{
+    Parts parts;
+    if (rendered.size() >= ParallelRenderFrom) parts.count = std::min<std::size_t>(UsableCores(), MaxParts);
+    for (std::size_t k = 1; k <= parts.count; ++k) {
+        parts.chars[k] = rendered.size() * k / parts.count;
+        parts.columns[k] = parts.columns[k - 1] +
+                           RenderedWidth(rendered.substr(parts.chars[k - 1], parts.chars[k] - parts.chars[k - 1]));
+    }
+    return parts;
+}
+
+// How a row is written: appended to an empty string with room for it, or, where the string
+// already holds as many columns (a row rendered before), over them, part by part, each part
+// at its column, so that the rows' parts can be rendered side by side.
+struct RowTarget {
+    std::string* row = nullptr;
+    bool inPlace = false;
+};
+
+// The rows of one text as jobs, taken one at a time by whichever thread is free: first the
+// appended rows whole, then the parts of the others.
 struct RowJob {
     std::string_view rendered;
-    std::size_t width;
-    const std::array<std::string*, GlyphRows>* rows;
+    const Parts* parts;
+    const std::array<RowTarget, GlyphRows>* rows;
+    std::array<std::pair<unsigned char, unsigned char>, GlyphRows * MaxParts> jobs{};  // row, part
+    std::size_t jobCount = 0;
     std::atomic<std::size_t> next{0};
 
     void work()
     {
-        for (std::size_t r; (r = next.fetch_add(1, std::memory_order_relaxed)) < GlyphRows;)
-            RenderRow(rendered, r, width, *(*rows)[r]);
+        for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobCount;) {
+            const auto [r, k] = jobs[j];
+            std::string& row = *(*rows)[r].row;
+            if (!(*rows)[r].inPlace) {
+                RenderCells(rendered, r, [&](const char* cells, std::size_t n) { row.append(cells, n); });
+                continue;
+            }
+            char* out = row.data() + parts->columns[k];
+            [[maybe_unused]] const std::size_t columns =
+                RenderCells(rendered.substr(parts->chars[k], parts->chars[k + 1] - parts->chars[k]), r,
+                            [&](const char* cells, std::size_t n) {
+                                std::memcpy(out, cells, n);
+                                out += n;
+                            });
+            assert(columns == parts->columns[k + 1] - parts->columns[k]);
+        }
     }
 };
 
@@ -128,15 +178,21 @@ void* WorkOn(void* job)
     return nullptr;
 }
 
-// Renders each row r into *rows[r] (empty, with room for `width` columns). The rows do not
-// depend on each other: a long text's rows are rendered on as many threads as there are
-// cores to run them, up to one a row, this thread among them. Where a thread cannot be
-// started, the threads there are render the rest, so the rows are always all written. The
-// threads are POSIX threads, whose stacks are not taken from the heap: rendering again
-// allocates nothing.
-void RenderRows(std::string_view rendered, std::size_t width, const std::array<std::string*, GlyphRows>& rows)
+// Renders each row into its target. The rows, and the parts of a row written in place, do
+// not depend on each other: a long text's jobs are rendered on as many threads as there
+// are cores to run them, this thread among them. Where a thread cannot be started, the
+// threads there are render the rest, so the rows are always all written. The threads are
+// POSIX threads, whose stacks are not taken from the heap: rendering again allocates
+// nothing.
+void RenderRows(std::string_view rendered, const Parts& parts, const std::array<RowTarget, GlyphRows>& rows)
 {
-    RowJob job{rendered, width, &rows};
+    RowJob job{rendered, &parts, &rows};
+    for (std::size_t r = 0; r < GlyphRows; ++r)
+        if (!rows[r].inPlace) job.jobs[job.jobCount++] = {static_cast<unsigned char>(r), 0};
+    for (std::size_t r = 0; r < GlyphRows; ++r)
+        if (rows[r].inPlace)
+            for (std::size_t k = 0; k < parts.count; ++k)
+                job.jobs[job.jobCount++] = {static_cast<unsigned char>(r), static_cast<unsigned char>(k)};
     std::array<pthread_t, GlyphRows - 1> helpers{};
     unsigned started = 0;
     if (rendered.size() >= ParallelRenderFrom) {
@@ -145,6 +201,7 @@ void RenderRows(std::string_view rendered, std::size_t width, const std::array<s
     }
     job.work();
     for (unsigned i = 0; i < started; ++i) pthread_join(helpers[i], nullptr);
+    for ([[maybe_unused]] const RowTarget& target : rows) assert(target.row->size() == parts.columns[parts.count]);
 }
 
 // The characters that are rendered: all but the last.
@@ -158,14 +215,14 @@ std::string_view Rendered(std::string_view text)
 RowPatterns BuildRowPatterns(std::string_view text)
 {
     const std::string_view rendered = Rendered(text);
-    const std::size_t width = RenderedWidth(rendered);
+    const Parts parts = CutIntoParts(rendered);
     RowPatterns rows;
-    std::array<std::string*, GlyphRows> targets{};
+    std::array<RowTarget, GlyphRows> targets{};
     for (std::size_t r = 0; r < GlyphRows; ++r) {
-        rows[r].reserve(width);
-        targets[r] = &rows[r];
+        rows[r].reserve(parts.columns[parts.count]);
+        targets[r].row = &rows[r];
     }
-    RenderRows(rendered, width, targets);
+    RenderRows(rendered, parts, targets);
     return rows;
 }
 
@@ -174,7 +231,8 @@ void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatte
     // Every allocation comes first, into strings of their own: a failure throws before
     // matrixSource or rowPattern is touched. The storage replaced goes when they go, after
     // the new rows are written.
-    const std::size_t width = RenderedWidth(Rendered(text));
+    const Parts parts = CutIntoParts(Rendered(text));
+    const std::size_t width = parts.columns[parts.count];
     std::string source;
     const bool newSource = !KeepsStorage(matrixSource.capacity(), text.size());
     if (newSource) source.reserve(text.size());
@@ -188,14 +246,20 @@ void BuildRowPatterns(std::string_view text, std::string& matrixSource, RowPatte
     // with that, and after a swap the text's bytes live on in `source` until the end.
     if (newSource) matrixSource.swap(source);
     matrixSource.assign(text);
-    std::array<std::string*, GlyphRows> targets{};
+    // A row that keeps its storage and holds at least as many columns is cut to the new
+    // width (which writes nothing) and written over; any other is appended to.
+    std::array<RowTarget, GlyphRows> targets{};
     for (std::size_t r = 0; r < GlyphRows; ++r) {
         std::string& row = rowPattern[r];
         if (newRow[r]) row.swap(fresh[r]);
-        row.clear();
-        targets[r] = &row;
+        targets[r].row = &row;
+        targets[r].inPlace = !newRow[r] && row.size() >= width;
+        if (targets[r].inPlace)
+            row.resize(width);
+        else
+            row.clear();
     }
-    RenderRows(Rendered(matrixSource), width, targets);
+    RenderRows(Rendered(matrixSource), parts, targets);
 }
 
 }  // namespace led

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -124,10 +125,10 @@ bool AllBelow300(const char16_t* p)
 #endif
 }
 
-// Whether the block holds only printable characters whose code is their byte: printable
-// ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen). If so, their
-// bytes are stored at `out`.
-bool OwnBytes(const char16_t* p, char* out)
+// How many characters at the start of the block are printable ones whose code is their byte:
+// printable ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen).
+// Their bytes are stored at `out`, with whatever follows them in the block's sixteen bytes.
+int OwnBytes(const char16_t* p, char* out)
 {
 #ifdef __SSE2__
     const auto own = [](__m128i x) {
@@ -136,16 +137,16 @@ bool OwnBytes(const char16_t* p, char* out)
     };
     const __m128i low = Load(p);
     const __m128i high = Load(p + 8);
-    if (_mm_movemask_epi8(_mm_and_si128(own(low), own(high))) != 0xFFFF) return false;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(low, high));
-    return true;
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(own(low), own(high))));
+    return std::countr_one(mask);
 #else
-    bool all = true;
-    for (qsizetype k = 0; k < Block; ++k)
-        all &= (static_cast<char16_t>(p[k] - 0x20) < 0x5F) | (static_cast<char16_t>(p[k] - 0xA0) < 0x60);
-    if (!all) return false;
-    for (qsizetype k = 0; k < Block; ++k) out[k] = static_cast<char>(p[k]);
-    return true;
+    int k = 0;
+    while (k < Block && ((static_cast<char16_t>(p[k] - 0x20) < 0x5F) | (static_cast<char16_t>(p[k] - 0xA0) < 0x60))) {
+        out[k] = static_cast<char>(p[k]);
+        ++k;
+    }
+    return k;
 #endif
 }
 
@@ -204,14 +205,14 @@ std::string ToWindows1252(QStringView text)
             used = 0;
         }
     };
+    // The characters that are their own byte go sixteen at a time; the first one after them
+    // that is not is encoded alone, and the next block starts after it (a CR LF is taken
+    // whole).
     while (end - p >= Block) {
-        if (OwnBytes(p, chunk + used)) {
-            used += BlockBytes;
-            p += Block;
-        } else {
-            // A CR LF across the block's end is taken whole: the next block starts after it.
-            for (const char16_t* blockEnd = p + Block; p < blockEnd;) encodeOne();
-        }
+        const int own = OwnBytes(p, chunk + used);
+        used += static_cast<std::size_t>(own);
+        p += own;
+        if (own < Block) encodeOne();
         flushWhenFull();
     }
     while (p != end) {

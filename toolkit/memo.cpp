@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <new>
 #include <typeinfo>
 
@@ -22,6 +24,10 @@
 #include "toolkit/message_box.h"
 #include "toolkit/toolkit_words.h"
 #include "toolkit/x11_selection.h"
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace led {
 
@@ -74,18 +80,22 @@ Scan ScanText(QStringView text)
 struct PasteScan {
     bool longRun = false;
     bool needsShaping = false;
+    bool longLine = false;  // a line (up to LF or a paragraph separator) longer than the limit
 };
 
-PasteScan ScanPaste(QStringView text)
+PasteScan ScanPaste(QStringView text, qsizetype lineLimit)
 {
     PasteScan scan;
     qsizetype run = 0;
+    qsizetype line = 0;
     unsigned char all = Plain;
     const auto step = [&](char16_t u) {
         const unsigned char k = ClassOf(u);
         all &= k;
         run = (k & Break) ? 0 : run + 1;
         scan.longRun |= run > LongRun;
+        line = (u == u'\n' || u == QChar::ParagraphSeparator) ? 0 : line + 1;
+        scan.longLine |= line > lineLimit;
     };
     // Blocks of Latin-1 characters are looked at as a whole: a run inside a block is shorter
     // than LongRun, so only the runs across a block's edges are counted. Any other block
@@ -95,11 +105,69 @@ PasteScan ScanPaste(QStringView text)
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
     for (; end - p >= Block; p += Block) {
+#ifdef __SSE2__
+        // Sixteen lanes at a time: whether the block is Latin-1, which characters are break
+        // opportunities (a bit each) and whether one of them needs shaping.
+        const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+        __m128i high = _mm_setzero_si128();
+        __m128i notPlain = _mm_setzero_si128();
+        std::uint64_t breaks = 0;
+        std::uint64_t lineFeeds = 0;
+        for (int v = 0; v < Block / 16; ++v) {
+            __m128i halves[2];
+            __m128i feeds[2];
+            for (int h = 0; h < 2; ++h) {
+                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8 * h));
+                high = _mm_or_si128(high, _mm_and_si128(c, highByte));
+                const __m128i isBreak = _mm_or_si128(
+                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(c, _mm_set1_epi16('\t'))),
+                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('-')),
+                                 _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('\r')),
+                                              _mm_cmpeq_epi16(c, _mm_set1_epi16('\n')))));
+                // Outside the plain ones: controls that are no break, 0x7F to 0x9F, the soft
+                // hyphen. Signed compares suffice, the block being checked for Latin-1.
+                const __m128i control = _mm_andnot_si128(isBreak, _mm_cmplt_epi16(c, _mm_set1_epi16(0x20)));
+                const __m128i c1 =
+                    _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(0x7E)), _mm_cmplt_epi16(c, _mm_set1_epi16(0xA0)));
+                notPlain = _mm_or_si128(
+                    notPlain, _mm_or_si128(_mm_or_si128(control, c1), _mm_cmpeq_epi16(c, _mm_set1_epi16(0xAD))));
+                halves[h] = isBreak;
+                feeds[h] = _mm_cmpeq_epi16(c, _mm_set1_epi16('\n'));
+            }
+            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(halves[0], halves[1])));
+            breaks |= std::uint64_t(bits) << (16 * v);
+            const auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(feeds[0], feeds[1])));
+            lineFeeds |= std::uint64_t(feedBits) << (16 * v);
+        }
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
+            for (qsizetype k = 0; k < Block; ++k) step(p[k]);
+            continue;
+        }
+        if (_mm_movemask_epi8(notPlain) != 0) all = 0;
+        if (lineFeeds == 0) {
+            line += Block;
+        } else {
+            scan.longLine |= line + std::countr_zero(lineFeeds) > lineLimit;
+            line = std::countl_zero(lineFeeds);
+        }
+        scan.longLine |= line > lineLimit;
+        if (breaks == 0) {
+            run += Block;
+            scan.longRun |= run > LongRun;
+            continue;
+        }
+        scan.longRun |= run + std::countr_zero(breaks) > LongRun;
+        run = std::countl_zero(breaks);
+#else
         char16_t highest = 0;
         for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
         if (highest >= 0x100) {
             for (qsizetype k = 0; k < Block; ++k) step(p[k]);
             continue;
+        }
+        for (qsizetype k = 0; k < Block; ++k) {
+            line = p[k] == u'\n' ? 0 : line + 1;
+            scan.longLine |= line > lineLimit;
         }
         unsigned char blockAll = Plain;
         unsigned char anyBreak = 0;
@@ -119,6 +187,7 @@ PasteScan ScanPaste(QStringView text)
         while (!(Latin1Classes[p[last]] & Break)) --last;
         scan.longRun |= run + first > LongRun;
         run = Block - 1 - last;
+#endif
     }
     for (; p != end; ++p) step(*p);
     scan.needsShaping = !(all & Plain);
@@ -211,6 +280,7 @@ void Memo::shapeBlock(const QTextBlock& block, bool shaped) const
         format.setFontStyleStrategy(QFont::StyleStrategy(font().styleStrategy() & ~QFont::PreferNoShaping));
         b.layout()->setFormats({QTextLayout::FormatRange{0, b.length(), format}});
         b.setUserState(ShapedBlock);
+        mayHoldShaped_ = true;
     } else if (b.userState() == ShapedBlock) {
         b.layout()->clearFormats();
         b.setUserState(-1);
@@ -233,7 +303,13 @@ void Memo::shapeWhereNeeded(int position, int charsAdded)
         added.setPosition(end, QTextCursor::KeepAnchor);
         plainAdded = !NeedsShaping(added.selectedText());
     }
-    if (plainAdded && replacing_) return;  // every paragraph is new, hence plain
+    if (plainAdded && replacing_) {
+        mayHoldShaped_ = false;  // every paragraph is new, hence plain
+        return;
+    }
+    // An emptied document has no paragraph left but its first, which is looked at below.
+    if (doc->isEmpty() && doc->firstBlock().userState() != ShapedBlock) mayHoldShaped_ = false;
+    if (plainAdded && !mayHoldShaped_) return;
     ForEachBlock(*doc, position, end, [&](const QTextBlock& block) {
         if (!plainAdded || block.userState() == ShapedBlock) shapeBlock(block, NeedsShaping(block.text()));
         return true;
@@ -450,7 +526,8 @@ std::pair<QTextCursor, bool> Memo::prepareInsert(const QString& text)
     // One look at the text gives both its longest run and whether it needs shaping. A run
     // can also grow across the edges of the paste, joining the runs next to it; the
     // changed paragraphs are not looked at again.
-    const PasteScan scan = ScanPaste(text);
+    const PasteScan scan = ScanPaste(text, CachedLayoutLength - 1);
+    pastedLinesShort_ = !scan.longLine;
     QTextCursor cursor = textCursor();
     if (!wrapAnywhere_ && (scan.longRun || joinedRun(cursor, text) > LongRun)) setWrapAnywhere(true);
     return {cursor, !scan.needsShaping};
@@ -461,10 +538,12 @@ void Memo::insertPasted(QString text)
     const BusyCursor busy(text.size());
     auto [cursor, plain] = prepareInsert(text);
     arrivingPlain_ = plain;
+    arrivingShortLines_ = pastedLinesShort_;
     cursor.beginEditBlock();
     cursor.insertText(text);
     cursor.endEditBlock();
     arrivingPlain_.reset();
+    arrivingShortLines_ = false;
     setTextCursor(cursor);  // also scrolls the cursor into view
 }
 
@@ -551,10 +630,21 @@ void Memo::keepLongLayouts(int position, int charsAdded)
     // The document reports the change before it lays the paragraph out, so the first
     // layout is kept already.
     if (isReadOnly()) return;
-    ForEachBlock(*document(), position, position + charsAdded, [](const QTextBlock& block) {
+    const auto keep = [](const QTextBlock& block) {
         if (block.length() > CachedLayoutLength && block.layout() != nullptr) block.layout()->setCacheEnabled(true);
         return true;
-    });
+    };
+    // A paste whose lines are all short makes long paragraphs only where it joins the text
+    // around it: at its first and its last paragraph.
+    if (arrivingShortLines_) {
+        const QTextBlock first = document()->findBlock(position);
+        QTextBlock last = document()->findBlock(position + charsAdded);
+        if (!last.isValid()) last = document()->lastBlock();
+        if (first.isValid()) keep(first);
+        if (last.isValid() && last != first) keep(last);
+        return;
+    }
+    ForEachBlock(*document(), position, position + charsAdded, keep);
 }
 
 void Memo::setWrapAnywhere(bool on)

@@ -106,6 +106,13 @@ private:
 
     bool wrapAnywhere_ = false;
     bool replacing_ = false;
+    // False while no paragraph can carry the shaping format: plain text that arrives then
+    // leaves every paragraph as it is, without a look at each.
+    mutable bool mayHoldShaped_ = false;
+    // Whether the text prepareInsert looked at last has no line longer than
+    // CachedLayoutLength, and whether such a text is arriving now.
+    bool pastedLinesShort_ = false;
+    bool arrivingShortLines_ = false;
     // While a paste or a new content arrives: whether its text needs no shaping.
     std::optional<bool> arrivingPlain_;
     // A paste on its way, the input held meanwhile and the busy cursor over it.

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "conversion/input_cleaning.h"
+#include "conversion/line_breaking.h"
 #include "conversion/row_patterns.h"
 #include "support/reference.h"
 #include "support/text_generators.h"
@@ -128,6 +130,24 @@ void BM_BuildRowPatterns(benchmark::State& state)
     state.counters["cells"] = static_cast<double>(outputBytes / 7 / 6);
 }
 
+// A cleaned text as one paragraph, broken into lines of a 600-pixel view in a font whose
+// characters are all 10 pixels wide (Memo2's monospaced font), at word boundaries.
+void BM_BreakParagraph(benchmark::State& state)
+{
+    const std::string& text = CleanedMixedGermanText(static_cast<std::size_t>(state.range(0)));
+    std::array<std::int32_t, 256> advance{};
+    advance.fill(10 * 64);
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    std::vector<std::size_t> starts;
+    for (auto _ : state) {
+        starts.clear();
+        led::BreakParagraph(s, 0, text.size(), 600 * 64, false, advance.data(), starts);
+        benchmark::DoNotOptimize(starts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+    state.counters["lines"] = static_cast<double>(starts.size());
+}
+
 void LinearSizes(benchmark::internal::Benchmark* b)
 {
     b->Arg(KiB)->Arg(MiB)->Arg(16 * MiB)->Unit(benchmark::kMillisecond)->MinTime(0.5);
@@ -144,6 +164,7 @@ BENCHMARK(BM_CleanNaiveDeleteInPlace)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2);
 BENCHMARK(BM_BuildRowPatterns)->Apply(LinearSizes);
+BENCHMARK(BM_BreakParagraph)->Apply(LinearSizes);
 
 }  // namespace
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdint>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,100 @@ TEST(BreakLine, SpacesAcrossAnItemsEndCountWhole)
     starts.clear();
     led::BreakParagraph(s, 0, text.size(), fits - Px, false, TenPixels.data(), starts);
     EXPECT_EQ(starts, (std::vector<std::size_t>{0, text.size() - 1}));
+}
+
+// The line breaking character by character, as a plain reference: a word grows one
+// character at a time until a space or the second of two euro signs, and the line takes it
+// if it still fits; a run of spaces is measured at each item's end.
+std::vector<std::size_t> ReferenceLineStarts(const std::string& text, std::int64_t width, bool anywhere,
+                                             const std::int32_t* advance)
+{
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t end = text.size();
+    struct Run {
+        std::int64_t width = 0;
+        std::size_t length = 0;
+    };
+    const auto breakLine = [&](std::size_t from) {
+        const auto fill = [&](bool byCharacter) {
+            Run line, word, spaces;
+            const auto full = [&] {
+                if (line.length != 0 && line.width + word.width + spaces.width > width) return true;
+                line.width += word.width + spaces.width;
+                line.length += word.length + spaces.length;
+                word = {};
+                spaces = {};
+                return false;
+            };
+            for (std::size_t pos = from; pos < end;) {
+                const std::size_t itemEnd = std::min(end, (pos / led::LayoutItemLength + 1) * led::LayoutItemLength);
+                if (s[pos] == ' ') {
+                    for (; pos < itemEnd && s[pos] == ' '; ++pos) {
+                        spaces.width += advance[' '];
+                        ++spaces.length;
+                    }
+                    if (spaces.width > width) return led::LineBreak{line.length, spaces.length, line.width};
+                    continue;
+                }
+                word.width += advance[s[pos]];
+                ++word.length;
+                ++pos;
+                const bool atBreak = pos >= end || s[pos] == ' ' || (s[pos] == 0x80 && s[pos - 1] == 0x80);
+                if ((atBreak || byCharacter) && full()) return led::LineBreak{line.length, spaces.length, line.width};
+            }
+            full();
+            return led::LineBreak{line.length, spaces.length, line.width};
+        };
+        led::LineBreak result = fill(anywhere);
+        if (!anywhere && result.width > width) result = fill(true);
+        return result;
+    };
+    std::vector<std::size_t> starts{0};
+    for (std::size_t from = 0;;) {
+        const led::LineBreak line = breakLine(from);
+        from += std::max<std::size_t>(1, line.length + line.trailing);
+        if (from >= end) break;
+        starts.push_back(from);
+    }
+    return starts;
+}
+
+TEST(BreakParagraph, BreaksAsCharacterByCharacter)
+{
+    // Random paragraphs of letters of several widths, characters without width, euro
+    // signs, runs of spaces (some wider than a line) and words longer than a line, across
+    // the edges of Qt's items, in lines from narrower than a character to wide.
+    std::array<std::int32_t, 256> advance{};
+    for (int b = 0; b < 256; ++b) advance[b] = (b % 5) * 3 * Px;  // 0, 3, 6, 9 and 12 pixels
+    advance[' '] = 4 * Px;
+    advance[0x80] = 10 * Px;
+    std::mt19937 random(26);
+    for (int round = 0; round < 300; ++round) {
+        std::string text;
+        const std::size_t length = 1 + random() % (round % 10 == 0 ? 3 * led::LayoutItemLength : 400);
+        while (text.size() < length) {
+            const unsigned pick = random() % 100;
+            if (pick < 15) {
+                text.append(1 + random() % (pick < 2 ? 120 : 3), ' ');
+            } else if (pick < 22) {
+                text.append(1 + random() % 3, '\x80');
+            } else if (pick < 24) {
+                text.append(20 + random() % 200, 'w');
+            } else {
+                text.push_back(static_cast<char>('a' + random() % 26));
+            }
+        }
+        text.resize(length);
+        const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+        for (const int widthPx : {2, 25, 90, 600}) {
+            for (const bool anywhere : {false, true}) {
+                std::vector<std::size_t> starts;
+                led::BreakParagraph(s, 0, text.size(), std::int64_t(widthPx) * Px, anywhere, advance.data(), starts);
+                ASSERT_EQ(starts, ReferenceLineStarts(text, std::int64_t(widthPx) * Px, anywhere, advance.data()))
+                    << "round " << round << ", " << widthPx << " px" << (anywhere ? ", anywhere" : "");
+            }
+        }
+    }
 }
 
 }  // namespace

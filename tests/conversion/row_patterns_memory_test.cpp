@@ -9,6 +9,7 @@
 #include <new>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "conversion/row_patterns.h"
@@ -106,6 +107,36 @@ TEST(GenerateAgain, SameSizeWritesIntoTheRowsOwnMemory)
     EXPECT_EQ(allocationCount, 0);
     for (std::size_t r = 0; r < rows.size(); ++r) EXPECT_EQ(rows[r].data(), before[r]) << "row " << r + 1;
     EXPECT_TRUE(rows == led::BuildRowPatterns(Text(100'000, 'B')));
+}
+
+// A long text of letters, some without a glyph (they move the columns of whatever follows),
+// the pattern of letters repeating every `period` characters.
+std::string Mixed(std::size_t cells, std::size_t period)
+{
+    std::string text;
+    for (std::size_t i = 0; i < cells; ++i) text.push_back(i % period == 0 ? '\x01' : static_cast<char>('A' + i % 23));
+    return text + ".";
+}
+
+TEST(GenerateAgain, RowsWrittenOverGiveTheRowsOfAFreshGenerate)
+{
+    // Rows as long as the new ones or longer are written over, the parts of a long text side
+    // by side: every column is the new text's, nothing of the old rows is left.
+    const std::pair<std::string, std::string> pairs[] = {
+        {Mixed(3 * led::ParallelRenderFrom, 7), Mixed(3 * led::ParallelRenderFrom, 5)},
+        {Mixed(3 * led::ParallelRenderFrom, 3), Mixed(2 * led::ParallelRenderFrom + 11, 101)},
+        {Text(3 * led::ParallelRenderFrom), Mixed(3 * led::ParallelRenderFrom, 2)},
+        {Text(200), Text(150, 'B')},
+    };
+    for (const auto& [first, second] : pairs) {
+        std::string source;
+        led::RowPatterns rows;
+        led::BuildRowPatterns(first, source, rows);
+        const char* before = rows[3].data();
+        led::BuildRowPatterns(second, source, rows);
+        EXPECT_EQ(rows[3].data(), before);
+        EXPECT_TRUE(rows == led::BuildRowPatterns(second)) << second.size() << " after " << first.size();
+    }
 }
 
 TEST(GenerateAgain, MuchShorterTextGivesMemoryBack)

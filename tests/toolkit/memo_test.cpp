@@ -18,6 +18,7 @@
 #include <optional>
 #include <thread>
 #include <memory>
+#include <utility>
 
 #include "support/box_watch.h"
 #include "support/german_words.h"
@@ -153,6 +154,8 @@ private slots:
     void noHorizontalScrollBar();
     void combiningMarkTakesNoCell_data();
     void combiningMarkTakesNoCell();
+    void longPastedParagraphsKeepTheirLayout_data();
+    void longPastedParagraphsKeepTheirLayout();
     void shapingOnlyWhereItMatters_data();
     void shapingOnlyWhereItMatters();
     void editedParagraphFollows();
@@ -383,6 +386,17 @@ void MemoTest::pastedRunsChooseTheWrap_data()
                                        (letter.unicode() < 0x100 ? " in Latin-1" : " with a letter beyond it");
                 QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (run > led::Memo::LongRun);
             }
+        }
+    }
+    // A tab or a hyphen in the middle of a run too long otherwise breaks it, at several
+    // offsets of the blocks; a letter there does not.
+    for (const int before : {0, 61, 62, 63, 64}) {
+        for (const QChar middle : {QChar('\t'), QChar('-'), QChar('q')}) {
+            const QString text = QString(before, QChar('a')) + " " + QString(half, QChar('z')) + middle +
+                                 QString(half + 2, QChar('z')) + " b" + QStringLiteral(" c d").repeated(40);
+            const QByteArray tag =
+                "U+" + QByteArray::number(middle.unicode(), 16) + " in a run after " + QByteArray::number(before);
+            QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (middle == QChar('q'));
         }
     }
 }
@@ -619,6 +633,50 @@ void MemoTest::combiningMarkTakesNoCell()
     QCOMPARE(FirstLineWidth(a), width);
 }
 
+void MemoTest::longPastedParagraphsKeepTheirLayout_data()
+{
+    QTest::addColumn<std::string>("before");  // the memo's text, the cursor at its end
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QList<bool>>("cached");  // each paragraph's layout kept afterwards
+    const QString shortLines = QStringLiteral("kurz\n").repeated(30);
+    for (const int length : {999, 1000, 1001, 1100}) {
+        const QByteArray tag = "a line of " + QByteArray::number(length) + " among short ones";
+        QList<bool> cached(62, false);
+        cached[30] = length >= 1000;  // its paragraph break makes it one longer
+        QTest::newRow(tag.constData()) << std::string() << shortLines + QString(length, QChar('z')) + "\n" + shortLines
+                                       << cached;
+    }
+    QList<bool> joined(3, false);
+    joined[0] = true;
+    QTest::newRow("short lines joining a long paragraph")
+        << std::string(995, 'x') << QStringLiteral("yyyyyy\nkurz\nkurz") << joined;
+    QList<bool> joinedAfter(3, false);
+    joinedAfter[2] = true;
+    QTest::newRow("a short last line joining a long paragraph after it")
+        << std::string(995, 'x') << QStringLiteral("kurz\nkurz\nyyyyyy") << joinedAfter;
+}
+
+void MemoTest::longPastedParagraphsKeepTheirLayout()
+{
+    // An editable memo keeps the layout of each paragraph longer than a thousand characters
+    // that a paste leaves, whether the paste brought it whole or joined the text around it.
+    QFETCH(std::string, before);
+    QFETCH(QString, pasted);
+    QFETCH(QList<bool>, cached);
+    PastingMemo memo;
+    memo.setText(before);
+    if (pasted.endsWith(QStringLiteral("yyyyyy"))) {
+        memo.moveCursor(QTextCursor::Start);
+    } else {
+        memo.moveCursor(QTextCursor::End);
+    }
+    Paste(memo, pasted);
+    QCOMPARE(memo.document()->blockCount(), cached.size());
+    int i = 0;
+    for (QTextBlock block = memo.document()->begin(); block.isValid(); block = block.next(), ++i)
+        QVERIFY2(block.layout()->cacheEnabled() == cached[i], qPrintable(QString::number(i)));
+}
+
 void MemoTest::shapingOnlyWhereItMatters_data()
 {
     QTest::addColumn<QString>("line");
@@ -632,6 +690,20 @@ void MemoTest::shapingOnlyWhereItMatters_data()
     QTest::newRow("soft hyphen") << QStringLiteral("Zucker\u00ADdose") << true;
     QTest::newRow("emoji") << QStringLiteral("\U0001F600") << true;
     QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
+    // A long line is looked at in blocks of characters: one character at the edges of a
+    // block and inside one, at each edge of the plain ranges.
+    const std::pair<char16_t, bool> edges[] = {{0x01, true},  {0x09, false}, {0x1F, true}, {0x20, false},
+                                               {0x2D, false}, {0x7E, false}, {0x7F, true}, {0x80, true},
+                                               {0x9F, true},  {0xA0, false}, {0xAD, true}, {0xFF, false}};
+    for (const auto& [character, shaped] : edges) {
+        for (const int at : {0, 62, 63, 64, 100, 127, 149}) {
+            QString line(150, QChar('a'));
+            line[at] = QChar(character);
+            const QByteArray tag =
+                "U+" + QByteArray::number(character, 16) + " at " + QByteArray::number(at) + " of a long line";
+            QTest::newRow(tag.constData()) << line << shaped;
+        }
+    }
 }
 
 bool IsShaped(const QTextBlock& block)
@@ -685,6 +757,16 @@ void MemoTest::editedParagraphFollows()
     QCOMPARE(memo.document()->blockCount(), 2);
     QVERIFY(IsShaped(memo.document()->firstBlock()));
     QVERIFY(!IsShaped(memo.document()->lastBlock()));
+    // A shaped paragraph emptied to the last character, then plain text pasted into it.
+    memo.setText("");
+    Paste(memo, QStringLiteral("a\u0301"));
+    QVERIFY(IsShaped(memo.document()->firstBlock()));
+    memo.selectAll();
+    QTest::keyClick(&memo, Qt::Key_Backspace);
+    QVERIFY(memo.document()->isEmpty());
+    Paste(memo, QStringLiteral("Apfel"));
+    QCOMPARE(memo.text(), std::string("Apfel"));
+    QVERIFY(memo.document()->firstBlock().layout()->formats().isEmpty());
 }
 
 void MemoTest::arabicLettersJoin()
