@@ -221,7 +221,7 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
         const bool same = store != nullptr && shown_.valid && shown_.bits == store->constBits() &&
                           shown_.size == store->size() && shown_.bytesPerLine == store->bytesPerLine() &&
                           shown_.toDevice == toDevice && shown_.key == key && pictureKey_ == key && !picture_.isNull();
-        if (same && onlyAsked && shown_.clip.contains(clip)) {
+        if (same && onlyAsked && shown_.clip.contains(clip) && !clearedForPaint(*store, clip)) {
             copyChangedLamps(*store, origin, clip, lamps);
             return;
         }
@@ -341,6 +341,19 @@ void LampGridWidget::followBackground()
     setAttribute(Qt::WA_OpaquePaintEvent, opaque);
     forgetShown();
     update();
+}
+
+bool LampGridWidget::clearedForPaint(const QImage& store, const QRect& clip)
+{
+    // Every pixel the grid paints on a plain background is opaque, so a pixel of the clip
+    // that is not is one the backing store cleared (Wayland's clears the region it is about
+    // to paint in a store with alpha). A store clears the whole region or nothing: its two
+    // corners tell. A clip beyond the store is taken as cleared too.
+    const auto alphaAt = [&store](int x, int y) {
+        return qAlpha(reinterpret_cast<const QRgb*>(store.constScanLine(y))[x]);
+    };
+    if (clip.isEmpty() || !store.rect().contains(clip)) return true;
+    return alphaAt(clip.left(), clip.top()) != 255 || alphaAt(clip.right(), clip.bottom()) != 255;
 }
 
 bool LampGridWidget::overlapped() const

@@ -179,6 +179,9 @@ private:
     // Whether a visible widget other than the grid may paint over some of its area: a child,
     // or a sibling of the grid or of one of its ancestors stacked above and overlapping it.
     bool overlapped() const;
+    // Whether the store cleared the clip (device pixels, within the store) before this paint,
+    // as a store with alpha may: then it no longer shows what the grid painted there.
+    static bool clearedForPaint(const QImage& store, const QRect& clip);
     // Copies into the store image the lamps of the range whose colour differs from the one
     // it shows, each within `clip` (device pixels); `origin` is the store pixel where the
     // picture's top-left pixel goes.
