@@ -265,22 +265,27 @@ void LampGridWidget::paintEvent(QPaintEvent* event)
 
 bool LampGridWidget::event(QEvent* event)
 {
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ScreenChangeInternal || type == QEvent::PaletteChange || type == QEvent::StyleChange)
+        forgetShown();
+    followPlacement(type);
+    return QWidget::event(event);
+}
+
+void LampGridWidget::followPlacement(QEvent::Type type)
+{
+    switch (type) {
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
     case QEvent::Hide:
-    case QEvent::ZOrderChange:
-    case QEvent::ScreenChangeInternal:
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange: forgetShown(); break;
+    case QEvent::ZOrderChange: forgetShown(); break;
     case QEvent::ParentChange:
         forgetShown();
         watchAncestors();
         break;
     default: break;
     }
-    return QWidget::event(event);
 }
 
 void LampGridWidget::changeEvent(QEvent* event)
@@ -299,24 +304,9 @@ void LampGridWidget::showEvent(QShowEvent* event)
 
 bool LampGridWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::PaletteChange:
-    case QEvent::StyleChange:
-        if (watched == watchedParent_) followBackground();
-        break;
-    // Whatever moves, resizes, shows or hides an ancestor may move or drop the grid's pixels
-    // in the store (a scroll area moves its contents by copying pixels).
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::Show:
-    case QEvent::Hide:
-    case QEvent::ZOrderChange: forgetShown(); break;
-    case QEvent::ParentChange:
-        forgetShown();
-        watchAncestors();
-        break;
-    default: break;
-    }
+    const QEvent::Type type = event->type();
+    if (watched == watchedParent_ && (type == QEvent::PaletteChange || type == QEvent::StyleChange)) followBackground();
+    followPlacement(type);
     return QWidget::eventFilter(watched, event);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include <QEvent>
 #include <QHash>
 #include <QImage>
 #include <QPointer>
@@ -17,7 +18,6 @@
 
 #include "panel/lamp_color_grid.h"
 
-class QEvent;
 class QPaintEvent;
 class QShowEvent;
 
@@ -188,6 +188,10 @@ private:
     void copyChangedLamps(QImage& store, QPoint origin, const QRect& clip, const LampRange& lamps);
     // Watches the parent and every ancestor up to the window.
     void watchAncestors();
+    // Whatever moves, resizes, shows, hides, restacks or reparents the grid or an ancestor
+    // may move or drop the grid's pixels in the store (a scroll area moves its contents by
+    // copying pixels): the next paint then copies the whole picture.
+    void followPlacement(QEvent::Type type);
 
     // What the device the grid painted last shows of it: which memory (the image's bits, size
     // and line length; the image object itself may be made anew for each paint), in what
