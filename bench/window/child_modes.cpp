@@ -12,11 +12,14 @@
 #include <QClipboard>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
 #include "app/program.h"
 
+#include "panel/lamp_grid.h"
 #include "panel/lamp_panel.h"
 #include "support/text_generators.h"
 #include "support/window_model.h"
@@ -86,6 +89,69 @@ double CpuSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The CPU time of one run of the event loop, in per cent of one core, three runs of five
+// seconds each: "dpr=... cpu_pct_one_core_median=... _min=... _max=...".
+template <typename Start, typename Stop>
+std::vector<double> CpuOfRuns(Start start, Stop stop)
+{
+    std::vector<double> cpu;
+    for (int run = 0; run < 3; ++run) {
+        start();
+        QEventLoop loop;
+        QTimer::singleShot(5'000, &loop, &QEventLoop::quit);
+        const double cpuBefore = CpuSeconds();
+        const Clock::time_point begin = Clock::now();
+        loop.exec();
+        const double wallMs = MsSince(begin);
+        cpu.push_back(100.0 * (CpuSeconds() - cpuBefore) * 1000.0 / wallMs);
+        stop();
+    }
+    std::sort(cpu.begin(), cpu.end());
+    return cpu;
+}
+
+// A plain widget that fills what it is asked to paint with one of two colours, by turns.
+class FloorWidget : public QWidget {
+public:
+    using QWidget::QWidget;
+    bool lit = false;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        painter.fillRect(event->rect(), lit ? QColor(Qt::red) : QColor(Qt::lightGray));
+    }
+};
+
+// RepaintFloorMode: the bare window of the designed size, the widget where the lamps are, and
+// the column that comes in at their right repainted at once every 10 ms, as a step does.
+int RunRepaintFloor()
+{
+    QWidget window;
+    window.resize(DesignedFrameGeometry.size());
+    auto* lamps = new FloorWidget(&window);
+    lamps->setAttribute(Qt::WA_OpaquePaintEvent);
+    lamps->setGeometry(QRect(QPoint(led::LampGridWidget::Left + 8, led::LampGridWidget::Top + 200),
+                             led::LampGridWidget().sizeHint()));
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) return 1;
+    Settle(window);
+    const int pitch = led::LampGridWidget::Pitch;
+    const QRect column(lamps->width() - pitch, 0, pitch, lamps->height());
+    QTimer timer;
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        lamps->lit = !lamps->lit;
+        lamps->repaint(column);
+    });
+    const std::vector<double> cpu = CpuOfRuns([&] { timer.start(10); }, [&] { timer.stop(); Settle(window); });
+    std::printf("dpr=%.2f cpu_pct_one_core_median=%.3f cpu_pct_one_core_min=%.3f cpu_pct_one_core_max=%.3f\n",
+                window.devicePixelRatioF(), cpu[1], cpu.front(), cpu.back());
+    std::fflush(stdout);
+    return 0;
+}
+
 // The running light at 10 ms in a fresh window, as a user starts it (RunningLightMode, started
 // with QT_SCALE_FACTOR): a short text cleaned, generated and transferred by the buttons, then
 // "Lauflicht starten" clicked; three runs of five seconds, each the CPU time of the whole
@@ -99,26 +165,22 @@ int RunRunningLight()
     form.ScrollBar1->setValue(10);
     form.Memo1->setText(std::string("LAUFLICHT 0123ABC!"));
     if (ClickClean(form) < 0 || ClickGenerate(form) < 0) return 1;
-    std::vector<double> cpu;
     double steps = 0;
-    for (int run = 0; run < 3; ++run) {
-        led::ResetLamps(*LampGrid);
-        ledtest::SetRoadButtons(form, ledtest::RoadStep::Generate);
-        Settle(form);
-        if (ClickTransfer(form) < 0) return 1;
-        QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
-        QEventLoop loop;
-        QTimer::singleShot(5'000, &loop, &QEventLoop::quit);
-        const double cpuBefore = CpuSeconds();
-        const Clock::time_point begin = Clock::now();
-        loop.exec();
-        const double wallMs = MsSince(begin);
-        cpu.push_back(100.0 * (CpuSeconds() - cpuBefore) * 1000.0 / wallMs);
-        steps += static_cast<double>(form.RunningLight1->step());
-        form.RunningLight1->stop();
-        Settle(form);
-    }
-    std::sort(cpu.begin(), cpu.end());
+    bool transferred = true;
+    const std::vector<double> cpu = CpuOfRuns(
+        [&] {
+            led::ResetLamps(*LampGrid);
+            ledtest::SetRoadButtons(form, ledtest::RoadStep::Generate);
+            Settle(form);
+            transferred = transferred && ClickTransfer(form) >= 0;
+            QTest::mouseClick(form.BitBtn5, Qt::LeftButton);
+        },
+        [&] {
+            steps += static_cast<double>(form.RunningLight1->step());
+            form.RunningLight1->stop();
+            Settle(form);
+        });
+    if (!transferred) return 1;
     std::printf(
         "dpr=%.2f cpu_pct_one_core_median=%.3f cpu_pct_one_core_min=%.3f cpu_pct_one_core_max=%.3f "
         "steps_per_run=%.0f\n",
@@ -273,6 +335,7 @@ std::optional<int> RunChildMode(const std::vector<std::string>& arguments, Clock
     if (mode == FirstPaintBareMode) return RunFirstPaintBare(mainStart, appMs);
     if (mode == TransferAtScaleMode) return RunTransferAtScale();
     if (mode == RunningLightMode) return RunRunningLight();
+    if (mode == RepaintFloorMode) return RunRepaintFloor();
     if (mode == RoadMemoryMode) {
         const std::optional<TextKind> kind = ledtest::TextKindFromName(argument(3));
         if (!kind || argument(2).empty()) return 2;

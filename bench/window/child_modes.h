@@ -22,6 +22,10 @@ inline constexpr char TransferAtScaleMode[] = "--transfer-at-scale";
 // The running light at 10 ms in the real window at the device pixel ratio that
 // QT_SCALE_FACTOR sets: the CPU it takes.
 inline constexpr char RunningLightMode[] = "--running-light";
+// Qt's own cost of the least a running-light step paints, at the device pixel ratio that
+// QT_SCALE_FACTOR sets: a bare window of the designed size whose one plain widget, as large
+// and placed as the lamps, repaints the column that comes in every 10 ms.
+inline constexpr char RepaintFloorMode[] = "--repaint-floor";
 // Peak memory of roads: --road-memory CHARS KIND ROADS [paste].
 inline constexpr char RoadMemoryMode[] = "--road-memory";
 

@@ -622,6 +622,14 @@ void BM_RunningLightAtScale(benchmark::State& state, double scale)
                        {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
 }
 
+// Qt's floor for the running light at the same ratio: a bare window repainting one column
+// every 10 ms (RepaintFloorMode).
+void BM_RepaintFloorAtScale(benchmark::State& state, double scale)
+{
+    RunChildForFigures(state, {QString::fromLatin1(windowbench::RepaintFloorMode)},
+                       {QStringLiteral("QT_SCALE_FACTOR=") + QString::number(scale)});
+}
+
 void BM_TransferAtScale(benchmark::State& state, double scale)
 {
     RunChildForFigures(state, {QString::fromLatin1(windowbench::TransferAtScaleMode)},
@@ -855,10 +863,16 @@ void RegisterAll()
         Register(
             "transfer_at_scale/" + QString::number(scale).toStdString(),
             [scale](benchmark::State& s) { BM_TransferAtScale(s, scale); }, 1);
-    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0})
+    // Each ratio's running light and then its floor, so that the two are measured in the same
+    // minutes.
+    for (const double scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
         Register(
             "running_light_at_scale/" + QString::number(scale).toStdString(),
             [scale](benchmark::State& s) { BM_RunningLightAtScale(s, scale); }, 1);
+        Register(
+            "repaint_floor_at_scale/" + QString::number(scale).toStdString(),
+            [scale](benchmark::State& s) { BM_RepaintFloorAtScale(s, scale); }, 1);
+    }
     for (TextKind kind : TextKinds) {
         for (std::size_t chars : {std::size_t{1'000'000}, std::size_t{10'000'000}}) {
             const std::string name =
@@ -1037,6 +1051,7 @@ void PrintSummary()
                     Counter("startup/first_paint_window_and_bare", "ratio", "%.2f").c_str());
     for (const char* scale : {"1", "1.25", "1.5", "1.75", "2"}) {
         const std::string name = std::string("running_light_at_scale/") + scale;
+        const std::string floor = std::string("repaint_floor_at_scale/") + scale;
         if (Find(name) != nullptr)
             std::printf(
                 "running light 10 ms at dpr %-5s CPU %% of one core: median %s (min %s, max %s), %s the figure "
@@ -1045,6 +1060,11 @@ void PrintSummary()
                 Counter(name, "cpu_pct_one_core_min", "%.2f").c_str(),
                 Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(),
                 CounterRatio(name, "running_light_at_scale/1", "cpu_pct_one_core_median").c_str());
+        if (Find(floor) != nullptr)
+            std::printf("  Qt's floor at dpr %-5s (a bare window repainting one column every 10 ms): median %s %%, "
+                        "the running light %s that\n",
+                        scale, Counter(floor, "cpu_pct_one_core_median", "%.2f").c_str(),
+                        CounterRatio(name, floor, "cpu_pct_one_core_median").c_str());
     }
     for (const char* where : {"window", "group_box_stand_in"}) {
         const std::string name = std::string("running_light/10ms/") + where;
