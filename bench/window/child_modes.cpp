@@ -132,8 +132,8 @@ int RunRepaintFloor()
     window.resize(DesignedFrameGeometry.size());
     auto* lamps = new FloorWidget(&window);
     lamps->setAttribute(Qt::WA_OpaquePaintEvent);
-    lamps->setGeometry(QRect(QPoint(led::LampGridWidget::Left + 8, led::LampGridWidget::Top + 200),
-                             led::LampGridWidget().sizeHint()));
+    lamps->setGeometry(
+        QRect(QPoint(led::LampGridWidget::Left + 8, led::LampGridWidget::Top + 200), led::LampGridWidget().sizeHint()));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     Settle(window);
@@ -145,7 +145,11 @@ int RunRepaintFloor()
         lamps->lit = !lamps->lit;
         lamps->repaint(column);
     });
-    const std::vector<double> cpu = CpuOfRuns([&] { timer.start(10); }, [&] { timer.stop(); Settle(window); });
+    const std::vector<double> cpu = CpuOfRuns([&] { timer.start(10); },
+                                              [&] {
+                                                  timer.stop();
+                                                  Settle(window);
+                                              });
     std::printf("dpr=%.2f cpu_pct_one_core_median=%.3f cpu_pct_one_core_min=%.3f cpu_pct_one_core_max=%.3f\n",
                 window.devicePixelRatioF(), cpu[1], cpu.front(), cpu.back());
     std::fflush(stdout);

@@ -1061,10 +1061,11 @@ void PrintSummary()
                 Counter(name, "cpu_pct_one_core_max", "%.2f").c_str(),
                 CounterRatio(name, "running_light_at_scale/1", "cpu_pct_one_core_median").c_str());
         if (Find(floor) != nullptr)
-            std::printf("  Qt's floor at dpr %-5s (a bare window repainting one column every 10 ms): median %s %%, "
-                        "the running light %s that\n",
-                        scale, Counter(floor, "cpu_pct_one_core_median", "%.2f").c_str(),
-                        CounterRatio(name, floor, "cpu_pct_one_core_median").c_str());
+            std::printf(
+                "  Qt's floor at dpr %-5s (a bare window repainting one column every 10 ms): median %s %%, "
+                "the running light %s that\n",
+                scale, Counter(floor, "cpu_pct_one_core_median", "%.2f").c_str(),
+                CounterRatio(name, floor, "cpu_pct_one_core_median").c_str());
     }
     for (const char* where : {"window", "group_box_stand_in"}) {
         const std::string name = std::string("running_light/10ms/") + where;
