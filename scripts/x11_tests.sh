@@ -795,7 +795,17 @@ paste_odd_owner() {
     start_app || return
     focus_window
     paste_from_owner "$mode" || return
-    if [ "$box" = yes ]; then close_achtung_box || return; else sleep 0.5; box_open && fail "a box opened"; fi
+    if [ "$box" = yes ]; then
+        close_achtung_box || return
+    else
+        # The paste is over once the owner has answered the request for the text itself and
+        # Memo1 shows what came; only then does no box mean that none opened.
+        text_answered() { grep answered "$work/owner.err" | grep -qv 'answered TARGETS'; }
+        wait_for 20 text_answered || { fail "the program did not ask for the text"; return; }
+        memo1_holds_expected() { [ "$(memo1_text)" = "$expected" ]; }
+        wait_for 20 memo1_holds_expected || true
+        box_open && fail "a box opened"
+    fi
     if [ -z "$expected" ]; then
         expect_memo1_unchanged
     else

@@ -172,6 +172,7 @@ def serve_oddly(mode):
                 e.requestor.change_property(prop, incr, 32, [320 if mode == "vanish" else 1])
                 transfer = [e.requestor, prop, pieces, 0, pause, vanish]
             notify(d, e, prop)
+            print("answered", d.get_atom_name(e.target), file=sys.stderr, flush=True)
         elif (e.type == X.PropertyNotify and transfer is not None and e.window == transfer[0]
               and e.atom == transfer[1] and e.state == X.PropertyDelete):
             requestor, prop, pieces, index, pause, vanish = transfer
