@@ -113,18 +113,6 @@ __m128i Load(const char16_t* p)
 }
 #endif
 
-// Whether every character of the block is below U+0300.
-bool AllBelow300(const char16_t* p)
-{
-#ifdef __SSE2__
-    return _mm_movemask_epi8(_mm_and_si128(AtMost(Load(p), 0x2FF), AtMost(Load(p + 8), 0x2FF))) == 0xFFFF;
-#else
-    char16_t highest = 0;
-    for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
-    return highest < 0x300;
-#endif
-}
-
 // How many characters at the start of the block are printable ones whose code is their byte:
 // printable ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen).
 // Their bytes are stored at `out`, with whatever follows them in the block's sixteen bytes.
@@ -150,43 +138,27 @@ int OwnBytes(const char16_t* p, char* out)
 #endif
 }
 
-bool NeedsNormalisation(QStringView text)
+// Encodes `text` as ToWindows1252 does once the text is normalised. With `checked`, gives up
+// at the first character that normalisation might change or compose (see IsStable) and
+// returns false: the text must be normalised first. Every character that is not its own
+// byte is looked up in the table anyway, so the check costs no pass of its own.
+bool Encode(QStringView text, bool checked, std::string& out)
 {
-    const EncodeTable& table = Encoder();
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    for (; end - p >= Block; p += Block) {
-        if (AllBelow300(p)) continue;
-        for (qsizetype k = 0; k < Block; ++k)
-            if (!IsStable(p[k], table)) return true;
-    }
-    for (; p != end; ++p)
-        if (!IsStable(*p, table)) return true;
-    return false;
-}
-
-}  // namespace
-
-std::string ToWindows1252(QStringView text)
-{
-    QString normalised;
-    if (NeedsNormalisation(text)) {
-        normalised = NormalisedC(text);
-        text = normalised;
-    }
     const auto& table = Encoder().byte;
-    std::string out;
-    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays.
-    out.reserve(static_cast<std::size_t>(text.size()) + 16);
+    out.clear();
+    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays. Room
+    // for a line break every 32 characters; more lines make the string grow.
+    out.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 32 + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
     // A flush leaves room for a whole block, each character of it a CR LF.
-    constexpr std::size_t Chunk = 4096;
+    constexpr std::size_t Chunk = 8192;
     constexpr std::size_t BlockBytes = Block;
     char chunk[Chunk];
     std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
+    // False where the character needs normalising first.
     const auto encodeOne = [&] {
         const char16_t c = *p++;
         const short b = table[c];
@@ -194,10 +166,13 @@ std::string ToWindows1252(QStringView text)
             if (c == u'\r' && p != end && *p == u'\n') ++p;
             chunk[used++] = '\r';
             chunk[used++] = '\n';
-        } else {
-            chunk[used] = static_cast<char>(b);
-            used += b >= 0;
+            return true;
         }
+        chunk[used] = static_cast<char>(b);
+        used += b >= 0;
+        // Without a byte: dropped, unless normalisation may make it one or join it to the
+        // character before (anything from U+0300 up that is not a line break).
+        return !checked || b >= 0 || c < 0x300;
     };
     const auto flushWhenFull = [&] {
         if (used + 2 * BlockBytes + 2 > Chunk) {
@@ -212,14 +187,23 @@ std::string ToWindows1252(QStringView text)
         const int own = OwnBytes(p, chunk + used);
         used += static_cast<std::size_t>(own);
         p += own;
-        if (own < Block) encodeOne();
+        if (own < Block && !encodeOne()) return false;
         flushWhenFull();
     }
     while (p != end) {
-        encodeOne();
+        if (!encodeOne()) return false;
         flushWhenFull();
     }
     out.append(chunk, used);
+    return true;
+}
+
+}  // namespace
+
+std::string ToWindows1252(QStringView text)
+{
+    std::string out;
+    if (!Encode(text, true, out)) Encode(NormalisedC(text), false, out);
     return out;
 }
 

@@ -31,6 +31,8 @@ private slots:
     void longTextEncodesPieceByPiece();
     void characterAtEveryOffsetOfPlainText_data();
     void characterAtEveryOffsetOfPlainText();
+    void markAfterLinesAndOtherCharacters_data();
+    void markAfterLinesAndOtherCharacters();
 };
 
 void Cp1252Test::toWindows1252_data()
@@ -236,6 +238,47 @@ void Cp1252Test::characterAtEveryOffsetOfPlainText()
             if (at == length) {
                 text += odd;
                 expected += bytes;
+            }
+            QCOMPARE(led::ToWindows1252(text), expected);
+        }
+    }
+}
+
+void Cp1252Test::markAfterLinesAndOtherCharacters_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("paragraph separators") << QStringLiteral("\u2029") << std::string("\r\n");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n") << std::string("\r\n");
+    QTest::newRow("euro signs") << QStringLiteral("\u20AC") << Bytes({128});
+    QTest::newRow("dropped controls") << QStringLiteral("\u0085") << std::string();
+    QTest::newRow("umlauts") << QStringLiteral("\u00FC") << Bytes({252});
+}
+
+// A text whose only character that normalisation changes (a decomposed umlaut, which
+// becomes one byte) comes at any offset after line breaks or other characters that are not
+// their own byte, one every three characters: however the encoder has handled what came
+// before, it notices the mark and the umlaut comes out whole.
+void Cp1252Test::markAfterLinesAndOtherCharacters()
+{
+    QFETCH(QString, other);
+    QFETCH(std::string, bytes);
+    for (int length = 1; length <= 50; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QString text;
+            std::string expected;
+            for (int i = 0; i < length; ++i) {
+                if (i == at) {
+                    text += QStringLiteral("u\u0308");
+                    expected += Bytes({252});
+                } else if (i % 3 == 2) {
+                    text += other;
+                    expected += bytes;
+                } else {
+                    const char plain = static_cast<char>('a' + i % 26);
+                    text += QChar(plain);
+                    expected += plain;
+                }
             }
             QCOMPARE(led::ToWindows1252(text), expected);
         }
