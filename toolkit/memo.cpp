@@ -106,7 +106,7 @@ PasteScan ScanPaste(QStringView text, qsizetype lineLimit)
     const char16_t* const end = p + text.size();
     for (; end - p >= Block; p += Block) {
 #ifdef __SSE2__
-        // Sixteen lanes at a time: whether the block is Latin-1, which characters are break
+        // Sixteen lanes at a time: whether the block is Latin-1 (or euro signs), which characters are break
         // opportunities (a bit each) and whether one of them needs shaping.
         const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
         __m128i high = _mm_setzero_si128();
@@ -118,14 +118,18 @@ PasteScan ScanPaste(QStringView text, qsizetype lineLimit)
             __m128i feeds[2];
             for (int h = 0; h < 2; ++h) {
                 const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8 * h));
-                high = _mm_or_si128(high, _mm_and_si128(c, highByte));
+                // The euro sign, common in German prose, counts as Latin-1 here: it is plain
+                // and no break, and none of the compares below picks it.
+                const __m128i euro = _mm_cmpeq_epi16(c, _mm_set1_epi16(static_cast<short>(0x20AC)));
+                high = _mm_or_si128(high, _mm_andnot_si128(euro, _mm_and_si128(c, highByte)));
                 const __m128i isBreak = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(c, _mm_set1_epi16('\t'))),
                     _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('-')),
                                  _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('\r')),
                                               _mm_cmpeq_epi16(c, _mm_set1_epi16('\n')))));
                 // Outside the plain ones: controls that are no break, 0x7F to 0x9F, the soft
-                // hyphen. Signed compares suffice, the block being checked for Latin-1.
+                // hyphen. Signed compares suffice, the block being checked for Latin-1 and
+                // the euro sign.
                 const __m128i control = _mm_andnot_si128(isBreak, _mm_cmplt_epi16(c, _mm_set1_epi16(0x20)));
                 const __m128i c1 =
                     _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(0x7E)), _mm_cmplt_epi16(c, _mm_set1_epi16(0xA0)));
