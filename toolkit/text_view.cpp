@@ -571,6 +571,9 @@ const TextView::Advances& TextView::advances() const
     const QTextLine line = LayOutProbeLine(probe);
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
     m.linear = usable;
+    m.every = m.advance[' '];
+    for (int b = 0; b < 256; ++b)
+        if (IsPlainCharacter(static_cast<unsigned char>(b)) && m.advance[b] != m.every) m.every = 0;
     return advances_.emplace(m);
 }
 
@@ -602,7 +605,7 @@ void TextView::relayout()
 void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t width)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data());
-    BreakParagraph(s, begin, end, width, wrapAnywhere_, advances().advance, lineStart_);
+    BreakParagraph(s, begin, end, width, wrapAnywhere_, advances().advance, lineStart_, advances().every);
 }
 
 void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal width)
