@@ -138,17 +138,20 @@ int OwnBytes(const char16_t* p, char* out)
 #endif
 }
 
-// Encodes `text` as ToWindows1252 does once the text is normalised. With `checked`, gives up
-// at the first character that normalisation might change or compose (see IsStable) and
-// returns false: the text must be normalised first. Every character that is not its own
-// byte is looked up in the table anyway, so the check costs no pass of its own.
-bool Encode(QStringView text, bool checked, std::string& out)
+// Encodes `text` as ToWindows1252 does once the text is normalised, into `out`, each piece
+// of bytes passed through `filter` first when there is one; `encoded` counts the bytes
+// before the filter. With `checked`, gives up at the first character that normalisation
+// might change or compose (see IsStable) and returns false: the text must be normalised
+// first. Every character that is not its own byte is looked up in the table anyway, so the
+// check costs no pass of its own.
+bool Encode(QStringView text, bool checked, ByteFilter filter, std::string& out, std::size_t& encoded)
 {
     const auto& table = Encoder().byte;
     out.clear();
-    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays. Room
-    // for a line break every 32 characters; more lines make the string grow.
-    out.reserve(static_cast<std::size_t>(text.size()) + static_cast<std::size_t>(text.size()) / 32 + 16);
+    encoded = 0;
+    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays: a text
+    // with such line breaks makes the string grow.
+    out.reserve(static_cast<std::size_t>(text.size()) + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
     // A flush leaves room for a whole block, each character of it a CR LF.
@@ -174,11 +177,17 @@ bool Encode(QStringView text, bool checked, std::string& out)
         // character before (anything from U+0300 up that is not a line break).
         return !checked || b >= 0 || c < 0x300;
     };
-    const auto flushWhenFull = [&] {
-        if (used + 2 * BlockBytes + 2 > Chunk) {
+    char filtered[Chunk];
+    const auto flush = [&] {
+        encoded += used;
+        if (filter == nullptr)
             out.append(chunk, used);
-            used = 0;
-        }
+        else
+            out.append(filtered, static_cast<std::size_t>(filter(chunk, used, filtered) - filtered));
+        used = 0;
+    };
+    const auto flushWhenFull = [&] {
+        if (used + 2 * BlockBytes + 2 > Chunk) flush();
     };
     // The characters that are their own byte go sixteen at a time; the first one after them
     // that is not is encoded alone, and the next block starts after it (a CR LF is taken
@@ -194,16 +203,30 @@ bool Encode(QStringView text, bool checked, std::string& out)
         if (!encodeOne()) return false;
         flushWhenFull();
     }
-    out.append(chunk, used);
+    flush();
     return true;
+}
+
+std::string Encoded(QStringView text, ByteFilter filter, std::size_t& encoded)
+{
+    std::string out;
+    if (!Encode(text, true, filter, out, encoded)) Encode(NormalisedC(text), false, filter, out, encoded);
+    return out;
 }
 
 }  // namespace
 
 std::string ToWindows1252(QStringView text)
 {
-    std::string out;
-    if (!Encode(text, true, out)) Encode(NormalisedC(text), false, out);
+    std::size_t encoded = 0;
+    return Encoded(text, nullptr, encoded);
+}
+
+std::string ToWindows1252(QStringView text, ByteFilter filter, bool& any)
+{
+    std::size_t encoded = 0;
+    std::string out = Encoded(text, filter, encoded);
+    any = encoded != 0;
     return out;
 }
 

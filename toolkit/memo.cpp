@@ -328,6 +328,11 @@ std::string Memo::text() const
     return ToWindows1252(document()->toRawText());
 }
 
+std::string Memo::text(ByteFilter filter, bool& any) const
+{
+    return ToWindows1252(document()->toRawText(), filter, any);
+}
+
 void Memo::setText(std::string_view bytes)
 {
     // A new content makes a paste on its way pointless.
