@@ -714,6 +714,13 @@ void MemoTest::shapingOnlyWhereItMatters_data()
             QTest::newRow(tag.constData()) << line << shaped;
         }
     }
+    // A combining mark, which needs shaping, at every offset of a block of a long line.
+    for (int at = 0; at < 64; ++at) {
+        QString line(150, QChar('a'));
+        line[at + 1] = QChar(u'\u0308');
+        QTest::newRow(("combining mark at " + QByteArray::number(at + 1) + " of a long line").constData())
+            << line << true;
+    }
     // Beside a euro sign in the same block, a character that needs shaping is still seen.
     for (const int at : {0, 1, 63, 64}) {
         QString line = QStringLiteral("\u20AC").repeated(150);
