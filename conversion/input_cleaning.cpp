@@ -124,20 +124,24 @@ bool HasSsse3()
 
 }  // namespace
 
-std::string CleanInputText(std::string_view raw)
+char* CleanInputBytes(const char* raw, std::size_t n, char* out)
 {
-    std::string out(raw.size(), '\0');
-    const auto* s = reinterpret_cast<const unsigned char*>(raw.data());
-    char* dst = out.data();
+    const auto* s = reinterpret_cast<const unsigned char*>(raw);
     std::size_t done = 0;
 #ifdef LED_CLEAN_SSSE3
     if (HasSsse3()) {
-        dst = CleanBlocks(s, raw.size(), dst);
-        done = raw.size() - raw.size() % 16;
+        out = CleanBlocks(s, n, out);
+        done = n - n % 16;
     }
 #endif
-    dst = CleanBytes(s + done, raw.size() - done, dst);
-    out.resize(static_cast<std::size_t>(dst - out.data()));
+    return CleanBytes(s + done, n - done, out);
+}
+
+std::string CleanInputText(std::string_view raw)
+{
+    std::string out(raw.size(), '\0');
+    char* const end = CleanInputBytes(raw.data(), raw.size(), out.data());
+    out.resize(static_cast<std::size_t>(end - out.data()));
     return out;
 }
 

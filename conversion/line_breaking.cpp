@@ -22,7 +22,7 @@ constexpr std::array<bool, 256> EndsWordAt = [] {
 }  // namespace
 
 LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from, std::int64_t width,
-                    bool anywhere, const std::int32_t* advance)
+                    bool anywhere, const std::int32_t* advance, std::int32_t everyAdvance)
 {
     struct Run {
         std::int64_t width = 0;
@@ -48,6 +48,11 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
             // with the words before it on the line and the spaces before it pending.
             std::int64_t fitting = 0;
             std::size_t x = from;
+            if (everyAdvance > 0) {
+                // As many characters as fit whole, at most to the end.
+                x += static_cast<std::size_t>(std::min<std::int64_t>(width / everyAdvance, std::int64_t(end - from)));
+                fitting = std::int64_t(x - from) * everyAdvance;
+            }
             while (end - x >= 8) {
                 const std::int64_t sum = std::int64_t(advance[s[x]]) + advance[s[x + 1]] + advance[s[x + 2]] +
                                          advance[s[x + 3]] + advance[s[x + 4]] + advance[s[x + 5]] + advance[s[x + 6]] +
@@ -123,12 +128,12 @@ LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, 
 }
 
 void BreakParagraph(const unsigned char* s, std::size_t begin, std::size_t end, std::int64_t width, bool anywhere,
-                    const std::int32_t* advance, std::vector<std::size_t>& lineStarts)
+                    const std::int32_t* advance, std::vector<std::size_t>& lineStarts, std::int32_t everyAdvance)
 {
     lineStarts.push_back(begin);
     std::size_t from = begin;
     while (true) {
-        const LineBreak line = BreakLine(s, begin, end, from, width, anywhere, advance);
+        const LineBreak line = BreakLine(s, begin, end, from, width, anywhere, advance, everyAdvance);
         from += std::max<std::size_t>(1, line.length + line.trailing);
         if (from >= end) break;
         lineStarts.push_back(from);

@@ -26,13 +26,14 @@ struct LineBreak {
 // after the last word hang; a run of spaces wider than the whole line ends it. When wrapping
 // at word boundaries (anywhere false) and the line's first word alone is too wide, the line is
 // filled again character by character. advance[b] is the advance of byte b in 1/64 pixel, for
-// all 256 bytes.
+// all 256 bytes. everyAdvance, when not 0, says that every byte of the paragraph has that
+// advance (a fixed-pitch font): the characters that fit a line are then counted, not summed.
 LineBreak BreakLine(const unsigned char* s, std::size_t begin, std::size_t end, std::size_t from, std::int64_t width,
-                    bool anywhere, const std::int32_t* advance);
+                    bool anywhere, const std::int32_t* advance, std::int32_t everyAdvance = 0);
 
 // Breaks the paragraph s[begin, end) (not empty) into lines with BreakLine and appends the
 // byte offset where each line starts, `begin` first, to lineStarts.
 void BreakParagraph(const unsigned char* s, std::size_t begin, std::size_t end, std::int64_t width, bool anywhere,
-                    const std::int32_t* advance, std::vector<std::size_t>& lineStarts);
+                    const std::int32_t* advance, std::vector<std::size_t>& lineStarts, std::int32_t everyAdvance = 0);
 
 }  // namespace led

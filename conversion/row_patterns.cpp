@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <type_traits>
 #include <utility>
 
 #include <pthread.h>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #ifdef __linux__
 #include <sched.h>
@@ -60,13 +67,81 @@ const std::array<PackedGlyph, 256>& PackedGlyphs()
 constexpr std::size_t ChunkSize = 4096;
 constexpr std::size_t StoreSlack = sizeof(std::uint64_t);
 
+// The bytes with a glyph, as a byte table and as nibble tables for pshufb: entry l of `low`
+// has bit h set when byte 16h + l has one (h 0..7), entry l of `high` the same for h 8..15
+// (bit h - 8); `rowBit` holds the bit of each high nibble.
+struct GlyphBytes {
+    std::array<unsigned char, 256> has{};
+    alignas(16) std::array<unsigned char, 16> low{};
+    alignas(16) std::array<unsigned char, 16> high{};
+    alignas(16) std::array<unsigned char, 16> rowBit{};
+    GlyphBytes()
+    {
+        for (const Glyph& g : GlyphTable) {
+            has[g.code] = 1;
+            (g.code < 0x80 ? low : high)[g.code & 15] |= static_cast<unsigned char>(1u << ((g.code >> 4) & 7));
+        }
+        for (int h = 0; h < 16; ++h) rowBit[h] = static_cast<unsigned char>(1u << (h & 7));
+    }
+};
+
+const GlyphBytes& BytesWithGlyph()
+{
+    static const GlyphBytes bytes;
+    return bytes;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("ssse3"))) __m128i LoadTable(const std::array<unsigned char, 16>& table)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
+}
+
+// The number of bytes with a glyph among the first n - n mod 16, sixteen at a time.
+__attribute__((target("ssse3,popcnt"))) std::size_t CountWithGlyphInBlocks(const unsigned char* s, std::size_t n)
+{
+    const GlyphBytes& t = BytesWithGlyph();
+    const __m128i low = LoadTable(t.low), high = LoadTable(t.high), rowBit = LoadTable(t.rowBit);
+    const __m128i lowNibbleAndTop = _mm_set1_epi8(static_cast<char>(0x8F));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // pshufb gives 0 for an index with its top bit set: `low` answers the bytes below 0x80,
+        // `high`, indexed with the top bit flipped, the others.
+        const __m128i index = _mm_and_si128(x, lowNibbleAndTop);
+        const __m128i bits =
+            _mm_or_si128(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, _mm_xor_si128(index, top)));
+        const __m128i row = _mm_shuffle_epi8(rowBit, _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
+        const auto has = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bits, row), row)));
+        count += static_cast<std::size_t>(__builtin_popcount(has));
+    }
+    return count;
+}
+
+bool HasSsse3AndPopcount()
+{
+    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    return has;
+}
+#endif
+
 // The number of lamp columns the rendered characters take: six for each one with a glyph.
 std::size_t RenderedWidth(std::string_view rendered)
 {
-    const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
-    std::size_t width = 0;
-    for (const char ch : rendered) width += packed[static_cast<unsigned char>(ch)].width;
-    return width;
+    const auto* s = reinterpret_cast<const unsigned char*>(rendered.data());
+    std::size_t count = 0;
+    std::size_t done = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (HasSsse3AndPopcount()) {
+        count = CountWithGlyphInBlocks(s, rendered.size());
+        done = rendered.size() - rendered.size() % 16;
+    }
+#endif
+    const std::array<unsigned char, 256>& has = BytesWithGlyph().has;
+    for (std::size_t i = done; i < rendered.size(); ++i) count += has[s[i]];
+    return GlyphWidth * count;
 }
 
 // Whether a string of this capacity takes `size` characters without allocating and is not
@@ -99,6 +174,83 @@ std::size_t RenderCells(std::string_view rendered, std::size_t r, Put put)
     }
     put(chunk, used);
     return columns + used;
+}
+
+// A part of at least this many characters is written over with RenderCellsOver: its rows
+// (six bytes a character) no longer stay in the caches for the steps after.
+constexpr std::size_t StreamFrom = std::size_t{1} << 15;
+
+// Renders the rows `rows[0..count)` of the characters `rendered` over the columns at
+// `out[0..count)`, each as RenderCells would hand it over, and returns the number of
+// columns. Every character's glyph is looked up once for all the rows. Each row's cells are
+// gathered in a buffer of its own at the same offset from a 16-byte boundary as they have
+// at its `out` (the same for all of them: the caller sees to it). A long row is far larger
+// than the caches: the whole 16-byte blocks inside the row go straight to memory with
+// non-temporal stores, so no store first reads its cache line from memory; the partial
+// blocks at either end are written with ordinary stores, so nothing outside the row's own
+// columns is written (the next part's thread writes beside them). The stores are fenced
+// before it returns.
+constexpr std::size_t OverChunk = 2048;
+
+std::size_t RenderCellsOver(std::string_view rendered, const std::size_t* rows, char* const* out, std::size_t count)
+{
+    const std::array<PackedGlyph, 256>& packed = PackedGlyphs();
+    // Each buffer has room for the last 8-byte store and starts on a 64-byte boundary.
+    alignas(64) char chunk[GlyphRows][OverChunk + 64];
+    const std::size_t phase = reinterpret_cast<std::uintptr_t>(out[0]) % 16;
+    std::size_t done = 0;      // bytes of each row written before chunk[.][0], from out - phase
+    std::size_t used = phase;  // bytes gathered in each chunk
+    std::size_t from = phase;  // the first byte of the chunks that is the rows'
+    const auto flushBlocks = [&] {
+        const std::size_t whole = used / 16 * 16;
+        if (whole == 0) return;
+        for (std::size_t i = 0; i < count; ++i) {
+            char* const base = out[i] - phase + done;
+            const char* const c = chunk[i];
+            std::size_t k = 0;
+            if (from != 0) {
+                std::memcpy(base + from, c + from, 16 - from);
+                k = 16;
+            }
+#ifdef __SSE2__
+            for (; k < whole; k += 16)
+                _mm_stream_si128(reinterpret_cast<__m128i*>(base + k),
+                                 _mm_load_si128(reinterpret_cast<const __m128i*>(c + k)));
+#else
+            std::memcpy(base + k, c + k, whole - k);
+#endif
+            std::memmove(chunk[i], c + whole, used - whole);
+        }
+        done += whole;
+        used -= whole;
+        from = 0;
+    };
+    const auto render = [&](auto all) {
+        for (const char ch : rendered) {
+            const PackedGlyph& g = packed[static_cast<unsigned char>(ch)];
+            if constexpr (decltype(all)::value) {
+                for (std::size_t i = 0; i < GlyphRows; ++i)
+                    std::memcpy(chunk[i] + used, &g.rows[i], sizeof(std::uint64_t));
+            } else {
+                for (std::size_t i = 0; i < count; ++i)
+                    std::memcpy(chunk[i] + used, &g.rows[rows[i]], sizeof(std::uint64_t));
+            }
+            used += g.width;
+            if (used >= OverChunk) flushBlocks();
+        }
+    };
+    // All seven rows in order, the window's case, unrolled.
+    if (count == GlyphRows)
+        render(std::true_type{});
+    else
+        render(std::false_type{});
+    flushBlocks();
+    for (std::size_t i = 0; i < count; ++i)
+        if (used > from) std::memcpy(out[i] - phase + done + from, chunk[i] + from, used - from);
+#ifdef __SSE2__
+    _mm_sfence();
+#endif
+    return done + used - phase;
 }
 
 // The cores this process may run on.
@@ -142,31 +294,41 @@ struct RowTarget {
 };
 
 // The rows of one text as jobs, taken one at a time by whichever thread is free: first the
-// appended rows whole, then the parts of the others.
+// appended rows whole, then the parts of the others: a long part of all the rows written
+// over together (`together`), a short one row by row.
+constexpr unsigned char Together = 0xFF;
+
 struct RowJob {
     std::string_view rendered;
     const Parts* parts;
     const std::array<RowTarget, GlyphRows>* rows;
-    std::array<std::pair<unsigned char, unsigned char>, GlyphRows * MaxParts> jobs{};  // row, part
+    std::array<std::pair<unsigned char, unsigned char>, GlyphRows * MaxParts> jobs{};  // row or Together, part
     std::size_t jobCount = 0;
+    std::array<std::size_t, GlyphRows> together{};
+    std::size_t togetherCount = 0;
     std::atomic<std::size_t> next{0};
 
     void work()
     {
         for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < jobCount;) {
             const auto [r, k] = jobs[j];
-            std::string& row = *(*rows)[r].row;
-            if (!(*rows)[r].inPlace) {
+            const std::string_view part = rendered.substr(parts->chars[k], parts->chars[k + 1] - parts->chars[k]);
+            [[maybe_unused]] std::size_t columns = 0;
+            if (r == Together) {
+                std::array<char*, GlyphRows> out{};
+                for (std::size_t i = 0; i < togetherCount; ++i)
+                    out[i] = (*rows)[together[i]].row->data() + parts->columns[k];
+                columns = RenderCellsOver(part, together.data(), out.data(), togetherCount);
+            } else if (std::string& row = *(*rows)[r].row; !(*rows)[r].inPlace) {
                 RenderCells(rendered, r, [&](const char* cells, std::size_t n) { row.append(cells, n); });
                 continue;
+            } else {
+                char* out = row.data() + parts->columns[k];
+                columns = RenderCells(part, r, [&](const char* cells, std::size_t n) {
+                    std::memcpy(out, cells, n);
+                    out += n;
+                });
             }
-            char* out = row.data() + parts->columns[k];
-            [[maybe_unused]] const std::size_t columns =
-                RenderCells(rendered.substr(parts->chars[k], parts->chars[k + 1] - parts->chars[k]), r,
-                            [&](const char* cells, std::size_t n) {
-                                std::memcpy(out, cells, n);
-                                out += n;
-                            });
             assert(columns == parts->columns[k + 1] - parts->columns[k]);
         }
     }
@@ -189,10 +351,24 @@ void RenderRows(std::string_view rendered, const Parts& parts, const std::array<
     RowJob job{rendered, &parts, &rows};
     for (std::size_t r = 0; r < GlyphRows; ++r)
         if (!rows[r].inPlace) job.jobs[job.jobCount++] = {static_cast<unsigned char>(r), 0};
-    for (std::size_t r = 0; r < GlyphRows; ++r)
-        if (rows[r].inPlace)
-            for (std::size_t k = 0; k < parts.count; ++k)
-                job.jobs[job.jobCount++] = {static_cast<unsigned char>(r), static_cast<unsigned char>(k)};
+    // The rows written over go together where their columns lie alike against 16-byte
+    // boundaries (they do: the heap aligns every row's storage to 16 bytes).
+    bool alike = true;
+    for (std::size_t r = 0; r < GlyphRows; ++r) {
+        if (!rows[r].inPlace) continue;
+        alike = alike && (job.togetherCount == 0 ||
+                          reinterpret_cast<std::uintptr_t>(rows[r].row->data()) % 16 ==
+                              reinterpret_cast<std::uintptr_t>(rows[job.together[0]].row->data()) % 16);
+        job.together[job.togetherCount++] = r;
+    }
+    for (std::size_t k = 0; k < parts.count; ++k) {
+        if (alike && job.togetherCount != 0 && parts.chars[k + 1] - parts.chars[k] >= StreamFrom) {
+            job.jobs[job.jobCount++] = {Together, static_cast<unsigned char>(k)};
+            continue;
+        }
+        for (std::size_t i = 0; i < job.togetherCount; ++i)
+            job.jobs[job.jobCount++] = {static_cast<unsigned char>(job.together[i]), static_cast<unsigned char>(k)};
+    }
     std::array<pthread_t, GlyphRows - 1> helpers{};
     unsigned started = 0;
     if (rendered.size() >= ParallelRenderFrom) {

@@ -113,18 +113,6 @@ __m128i Load(const char16_t* p)
 }
 #endif
 
-// Whether every character of the block is below U+0300.
-bool AllBelow300(const char16_t* p)
-{
-#ifdef __SSE2__
-    return _mm_movemask_epi8(_mm_and_si128(AtMost(Load(p), 0x2FF), AtMost(Load(p + 8), 0x2FF))) == 0xFFFF;
-#else
-    char16_t highest = 0;
-    for (qsizetype k = 0; k < Block; ++k) highest = std::max(highest, p[k]);
-    return highest < 0x300;
-#endif
-}
-
 // How many characters at the start of the block are printable ones whose code is their byte:
 // printable ASCII and U+00A0 to U+00FF (umlauts, ß, the no-break space, the soft hyphen).
 // Their bytes are stored at `out`, with whatever follows them in the block's sixteen bytes.
@@ -150,43 +138,30 @@ int OwnBytes(const char16_t* p, char* out)
 #endif
 }
 
-bool NeedsNormalisation(QStringView text)
+// Encodes `text` as ToWindows1252 does once the text is normalised, into `out`, each piece
+// of bytes passed through `filter` first when there is one; `encoded` counts the bytes
+// before the filter. With `checked`, gives up at the first character that normalisation
+// might change or compose (see IsStable) and returns false: the text must be normalised
+// first. Every character that is not its own byte is looked up in the table anyway, so the
+// check costs no pass of its own.
+bool Encode(QStringView text, bool checked, ByteFilter filter, std::string& out, std::size_t& encoded)
 {
-    const EncodeTable& table = Encoder();
-    const char16_t* p = text.utf16();
-    const char16_t* const end = p + text.size();
-    for (; end - p >= Block; p += Block) {
-        if (AllBelow300(p)) continue;
-        for (qsizetype k = 0; k < Block; ++k)
-            if (!IsStable(p[k], table)) return true;
-    }
-    for (; p != end; ++p)
-        if (!IsStable(*p, table)) return true;
-    return false;
-}
-
-}  // namespace
-
-std::string ToWindows1252(QStringView text)
-{
-    QString normalised;
-    if (NeedsNormalisation(text)) {
-        normalised = NormalisedC(text);
-        text = normalised;
-    }
     const auto& table = Encoder().byte;
-    std::string out;
-    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays.
+    out.clear();
+    encoded = 0;
+    // A lone "\n" or a separator grows to two bytes; everything else shrinks or stays: a text
+    // with such line breaks makes the string grow.
     out.reserve(static_cast<std::size_t>(text.size()) + 16);
     // Bytes are gathered in a small buffer that stays in the cache and appended from there:
     // the store is unconditional, the position advances only for a character with a byte.
     // A flush leaves room for a whole block, each character of it a CR LF.
-    constexpr std::size_t Chunk = 4096;
+    constexpr std::size_t Chunk = 8192;
     constexpr std::size_t BlockBytes = Block;
     char chunk[Chunk];
     std::size_t used = 0;
     const char16_t* p = text.utf16();
     const char16_t* const end = p + text.size();
+    // False where the character needs normalising first.
     const auto encodeOne = [&] {
         const char16_t c = *p++;
         const short b = table[c];
@@ -194,16 +169,25 @@ std::string ToWindows1252(QStringView text)
             if (c == u'\r' && p != end && *p == u'\n') ++p;
             chunk[used++] = '\r';
             chunk[used++] = '\n';
-        } else {
-            chunk[used] = static_cast<char>(b);
-            used += b >= 0;
+            return true;
         }
+        chunk[used] = static_cast<char>(b);
+        used += b >= 0;
+        // Without a byte: dropped, unless normalisation may make it one or join it to the
+        // character before (anything from U+0300 up that is not a line break).
+        return !checked || b >= 0 || c < 0x300;
+    };
+    char filtered[Chunk];
+    const auto flush = [&] {
+        encoded += used;
+        if (filter == nullptr)
+            out.append(chunk, used);
+        else
+            out.append(filtered, static_cast<std::size_t>(filter(chunk, used, filtered) - filtered));
+        used = 0;
     };
     const auto flushWhenFull = [&] {
-        if (used + 2 * BlockBytes + 2 > Chunk) {
-            out.append(chunk, used);
-            used = 0;
-        }
+        if (used + 2 * BlockBytes + 2 > Chunk) flush();
     };
     // The characters that are their own byte go sixteen at a time; the first one after them
     // that is not is encoded alone, and the next block starts after it (a CR LF is taken
@@ -212,14 +196,37 @@ std::string ToWindows1252(QStringView text)
         const int own = OwnBytes(p, chunk + used);
         used += static_cast<std::size_t>(own);
         p += own;
-        if (own < Block) encodeOne();
+        if (own < Block && !encodeOne()) return false;
         flushWhenFull();
     }
     while (p != end) {
-        encodeOne();
+        if (!encodeOne()) return false;
         flushWhenFull();
     }
-    out.append(chunk, used);
+    flush();
+    return true;
+}
+
+std::string Encoded(QStringView text, ByteFilter filter, std::size_t& encoded)
+{
+    std::string out;
+    if (!Encode(text, true, filter, out, encoded)) Encode(NormalisedC(text), false, filter, out, encoded);
+    return out;
+}
+
+}  // namespace
+
+std::string ToWindows1252(QStringView text)
+{
+    std::size_t encoded = 0;
+    return Encoded(text, nullptr, encoded);
+}
+
+std::string ToWindows1252(QStringView text, ByteFilter filter, bool& any)
+{
+    std::size_t encoded = 0;
+    std::string out = Encoded(text, filter, encoded);
+    any = encoded != 0;
     return out;
 }
 

@@ -106,38 +106,38 @@ PasteScan ScanPaste(QStringView text, qsizetype lineLimit)
     const char16_t* const end = p + text.size();
     for (; end - p >= Block; p += Block) {
 #ifdef __SSE2__
-        // Sixteen lanes at a time: whether the block is Latin-1, which characters are break
-        // opportunities (a bit each) and whether one of them needs shaping.
+        // Whether the block is Latin-1 (or euro signs), which characters are break
+        // opportunities (a bit each) and whether one of them needs shaping. The characters are
+        // packed to bytes, sixteen at a time: a euro sign becomes 0xFF (saturated), like it
+        // plain and no break; any other character beyond Latin-1 sends the block down the
+        // slow path.
         const __m128i highByte = _mm_set1_epi16(static_cast<short>(0xFF00));
+        const auto bytesEqual = [](__m128i x, char b) { return _mm_cmpeq_epi8(x, _mm_set1_epi8(b)); };
+        const auto atMost = [](__m128i x, unsigned char most) {
+            return _mm_cmpeq_epi8(_mm_min_epu8(x, _mm_set1_epi8(static_cast<char>(most))), x);
+        };
         __m128i high = _mm_setzero_si128();
         __m128i notPlain = _mm_setzero_si128();
         std::uint64_t breaks = 0;
         std::uint64_t lineFeeds = 0;
         for (int v = 0; v < Block / 16; ++v) {
-            __m128i halves[2];
-            __m128i feeds[2];
-            for (int h = 0; h < 2; ++h) {
-                const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8 * h));
-                high = _mm_or_si128(high, _mm_and_si128(c, highByte));
-                const __m128i isBreak = _mm_or_si128(
-                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16(' ')), _mm_cmpeq_epi16(c, _mm_set1_epi16('\t'))),
-                    _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('-')),
-                                 _mm_or_si128(_mm_cmpeq_epi16(c, _mm_set1_epi16('\r')),
-                                              _mm_cmpeq_epi16(c, _mm_set1_epi16('\n')))));
-                // Outside the plain ones: controls that are no break, 0x7F to 0x9F, the soft
-                // hyphen. Signed compares suffice, the block being checked for Latin-1.
-                const __m128i control = _mm_andnot_si128(isBreak, _mm_cmplt_epi16(c, _mm_set1_epi16(0x20)));
-                const __m128i c1 =
-                    _mm_and_si128(_mm_cmpgt_epi16(c, _mm_set1_epi16(0x7E)), _mm_cmplt_epi16(c, _mm_set1_epi16(0xA0)));
-                notPlain = _mm_or_si128(
-                    notPlain, _mm_or_si128(_mm_or_si128(control, c1), _mm_cmpeq_epi16(c, _mm_set1_epi16(0xAD))));
-                halves[h] = isBreak;
-                feeds[h] = _mm_cmpeq_epi16(c, _mm_set1_epi16('\n'));
-            }
-            const auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(halves[0], halves[1])));
-            breaks |= std::uint64_t(bits) << (16 * v);
-            const auto feedBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(feeds[0], feeds[1])));
-            lineFeeds |= std::uint64_t(feedBits) << (16 * v);
+            const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v));
+            const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * v + 8));
+            const __m128i euro = _mm_set1_epi16(static_cast<short>(0x20AC));
+            high = _mm_or_si128(high, _mm_andnot_si128(_mm_cmpeq_epi16(lo, euro), _mm_and_si128(lo, highByte)));
+            high = _mm_or_si128(high, _mm_andnot_si128(_mm_cmpeq_epi16(hi, euro), _mm_and_si128(hi, highByte)));
+            const __m128i c = _mm_packus_epi16(lo, hi);
+            const __m128i feed = bytesEqual(c, '\n');
+            const __m128i isBreak =
+                _mm_or_si128(_mm_or_si128(bytesEqual(c, ' '), bytesEqual(c, '\t')),
+                             _mm_or_si128(bytesEqual(c, '-'), _mm_or_si128(bytesEqual(c, '\r'), feed)));
+            // Outside the plain ones: controls that are no break, 0x7F to 0x9F, the soft
+            // hyphen.
+            const __m128i control = _mm_andnot_si128(isBreak, atMost(c, 0x1F));
+            const __m128i c1 = atMost(_mm_sub_epi8(c, _mm_set1_epi8(0x7F)), 0x9F - 0x7F);
+            notPlain = _mm_or_si128(notPlain, _mm_or_si128(_mm_or_si128(control, c1), bytesEqual(c, '\xAD')));
+            breaks |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(isBreak))) << (16 * v);
+            lineFeeds |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(feed))) << (16 * v);
         }
         if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) {
             for (qsizetype k = 0; k < Block; ++k) step(p[k]);
@@ -322,6 +322,11 @@ std::string Memo::text() const
     // are separated by U+2029 and there is none after the last block, so a text that ends
     // with a line break ends with an empty block.
     return ToWindows1252(document()->toRawText());
+}
+
+std::string Memo::text(ByteFilter filter, bool& any) const
+{
+    return ToWindows1252(document()->toRawText(), filter, any);
 }
 
 void Memo::setText(std::string_view bytes)

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "toolkit/cp1252.h"
 #include "toolkit/text_layout_limits.h"
 
 namespace led {
@@ -41,6 +42,10 @@ public:
     // The whole content as Windows-1252 bytes; every line break is CR LF, a text that ends
     // with a line break ends with CR LF, an empty memo gives "".
     std::string text() const;
+
+    // text() passed through `filter` piece by piece as it is encoded, so that the whole
+    // unfiltered text is never held; `any` tells whether text() would have any bytes.
+    std::string text(ByteFilter filter, bool& any) const;
 
     // Replaces the content with the Windows-1252 bytes; CR LF (or a lone CR or LF) starts a
     // new line. Clears the undo history.

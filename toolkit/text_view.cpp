@@ -12,8 +12,15 @@
 #include <QTextOption>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define LED_SCAN_SSSE3 1
+#endif
 
 #include "conversion/character_classes.h"
 #include "conversion/line_breaking.h"
@@ -93,6 +100,83 @@ struct TextScan {
     bool longRun = false;
 };
 
+#ifdef LED_SCAN_SSSE3
+
+// The plain characters as nibble tables for pshufb: entry l of `low` has bit h set when byte
+// 16h + l is plain (h 0..7), entry l of `high` the same for h 8..15 (bit h - 8); `rowBit`
+// holds the bit of each high nibble.
+struct PlainNibbleTables {
+    alignas(16) std::array<unsigned char, 16> low{};
+    alignas(16) std::array<unsigned char, 16> high{};
+    alignas(16) std::array<unsigned char, 16> rowBit{};
+};
+
+constexpr PlainNibbleTables PlainNibbles = [] {
+    PlainNibbleTables t{};
+    for (int c = 0; c < 256; ++c) {
+        if (!IsCleanTextCharacter(static_cast<unsigned char>(c))) continue;
+        (c < 0x80 ? t.low : t.high)[c & 15] |= static_cast<unsigned char>(1u << ((c >> 4) & 7));
+    }
+    for (int h = 0; h < 16; ++h) t.rowBit[h] = static_cast<unsigned char>(1u << (h & 7));
+    return t;
+}();
+
+// A plain byte is neither dropped nor a line break, and the only one that ends a run is the
+// space: the scan of a block of them needs only where its spaces are.
+static_assert(IsCleanTextCharacter(' ') && !IsCleanTextCharacter('-') && !IsCleanTextCharacter('\t') &&
+              !IsCleanTextCharacter('\r') && !IsCleanTextCharacter('\n'));
+
+__attribute__((target("ssse3"))) __m128i LoadTable(const std::array<unsigned char, 16>& table)
+{
+    return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
+}
+
+// Scans blocks of 16 plain bytes from s[i] on, as the byte-by-byte scan would, and stops at
+// the first block holding any other byte or with fewer than 16 bytes left. Returns where it
+// stopped.
+__attribute__((target("ssse3"))) std::size_t ScanPlainBlocks(const unsigned char* s, std::size_t i, std::size_t n,
+                                                             TextScan& scan, std::size_t& run)
+{
+    constexpr auto Longest = static_cast<std::size_t>(LongRun);
+    static_assert(16 <= Longest);
+    const __m128i low = LoadTable(PlainNibbles.low), high = LoadTable(PlainNibbles.high),
+                  rowBit = LoadTable(PlainNibbles.rowBit);
+    const __m128i lowNibbleAndTop = _mm_set1_epi8(static_cast<char>(0x8F));
+    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const __m128i space = _mm_set1_epi8(' ');
+    unsigned spaces = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        // pshufb gives 0 for an index with its top bit set: `low` answers the bytes below 0x80,
+        // `high`, indexed with the top bit flipped, the others.
+        const __m128i index = _mm_and_si128(x, lowNibbleAndTop);
+        const __m128i bits =
+            _mm_or_si128(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, _mm_xor_si128(index, top)));
+        const __m128i row = _mm_shuffle_epi8(rowBit, _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bits, row), row)) != 0xFFFF) break;
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space)));
+        spaces |= mask;
+        if (mask == 0) {
+            run += 16;
+            scan.longRun |= run > Longest;
+            continue;
+        }
+        scan.longRun |= run + static_cast<std::size_t>(std::countr_zero(mask)) > Longest;
+        run = static_cast<std::size_t>(std::countl_zero(mask << 16));
+    }
+    if (spaces != 0) scan.seen |= EndsRun;
+    return i;
+}
+
+bool HasSsse3()
+{
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+
+#endif
+
 TextScan ScanBytes(std::string_view bytes)
 {
     const unsigned char* classes = Classes();
@@ -114,6 +198,14 @@ TextScan ScanBytes(std::string_view bytes)
     static_assert(Block <= Longest);
     std::size_t i = 0;
     for (; i + Block <= n; i += Block) {
+#ifdef LED_SCAN_SSSE3
+        // Runs of plain bytes (all a cleaned text holds) sixteen at a time; a block of 64
+        // from where they stop.
+        if (HasSsse3()) {
+            i = ScanPlainBlocks(s, i, n, scan, run);
+            if (i + Block > n) break;
+        }
+#endif
         const unsigned char* b = s + i;
         unsigned blockSeen = 0;
         for (std::size_t k = 0; k < Block; ++k) blockSeen |= classes[b[k]];
@@ -479,6 +571,9 @@ const TextView::Advances& TextView::advances() const
     const QTextLine line = LayOutProbeLine(probe);
     if (qRound64(line.cursorToX(static_cast<int>(all.size())) * 64) != sum) usable = false;
     m.linear = usable;
+    m.every = m.advance[' '];
+    for (int b = 0; b < 256; ++b)
+        if (IsPlainCharacter(static_cast<unsigned char>(b)) && m.advance[b] != m.every) m.every = 0;
     return advances_.emplace(m);
 }
 
@@ -510,7 +605,7 @@ void TextView::relayout()
 void TextView::breakParagraph(std::size_t begin, std::size_t end, std::int64_t width)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(bytes_.data());
-    BreakParagraph(s, begin, end, width, wrapAnywhere_, advances().advance, lineStart_);
+    BreakParagraph(s, begin, end, width, wrapAnywhere_, advances().advance, lineStart_, advances().every);
 }
 
 void TextView::breakParagraphWithQt(std::size_t begin, std::size_t end, qreal width)

@@ -87,7 +87,8 @@ private:
     // Per-character metrics of the font in 1/64 pixel, as Qt's text layout counts them.
     struct Advances {
         std::int32_t advance[256] = {};
-        bool linear = false;  // whether the linear pass may break paragraphs of plain characters
+        bool linear = false;     // whether the linear pass may break paragraphs of plain characters
+        std::int32_t every = 0;  // the advance of every plain character, in a fixed-pitch font; else 0
     };
 
     void replaceContent(std::string_view bytes);

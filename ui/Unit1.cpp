@@ -402,17 +402,14 @@ void TForm1::CleanMemo1()
     const led::BusyCursor busy(Memo1->document()->characterCount());
     TakeStep(road::Clean);
     // Read once: nothing can change Memo1 between the check and the cleaning, and a
-    // megabyte text costs a noticeable part of the click to read.
-    std::string cleaned;
-    {
-        const std::string raw = Memo1->text();
-        if (raw.empty()) {
-            led::ShowMessageBox(this, QString::fromUtf8(words::Attention), QString::fromUtf8(words::EmptyInput));
-            return;
-        }
-        cleaned = led::CleanInputText(raw);
+    // megabyte text costs a noticeable part of the click to read. The text is cleaned as it
+    // is read, piece by piece: its uncleaned bytes are never all in memory.
+    bool anyInput = false;
+    std::string cleaned = Memo1->text(led::CleanInputBytes, anyInput);
+    if (!anyInput) {
+        led::ShowMessageBox(this, QString::fromUtf8(words::Attention), QString::fromUtf8(words::EmptyInput));
+        return;
     }
-    // The raw copy is gone before Memo2 takes its own.
     Memo2->setText(cleaned);
     CleanText.swap(cleaned);
     AnnounceCleaned();

@@ -130,6 +130,22 @@ void BM_BuildRowPatterns(benchmark::State& state)
     state.counters["cells"] = static_cast<double>(outputBytes / 7 / 6);
 }
 
+// Generate again with a text of the same length, as the window's warm generate does: the
+// rows keep their memory and are written over, part by part on as many threads as cores.
+void BM_BuildRowPatternsAgain(benchmark::State& state)
+{
+    const std::string& text = CleanedMixedGermanText(static_cast<std::size_t>(state.range(0)));
+    std::string source;
+    led::RowPatterns rows;
+    led::BuildRowPatterns(text, source, rows);
+    for (auto _ : state) {
+        led::BuildRowPatterns(text, source, rows);
+        benchmark::DoNotOptimize(rows[6].data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(rows[0].size() * rows.size()));
+}
+
 // A cleaned text as one paragraph, broken into lines of a 600-pixel view in a font whose
 // characters are all 10 pixels wide (Memo2's monospaced font), at word boundaries.
 void BM_BreakParagraph(benchmark::State& state)
@@ -164,6 +180,7 @@ BENCHMARK(BM_CleanNaiveDeleteInPlace)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(0.2);
 BENCHMARK(BM_BuildRowPatterns)->Apply(LinearSizes);
+BENCHMARK(BM_BuildRowPatternsAgain)->Apply(LinearSizes);
 BENCHMARK(BM_BreakParagraph)->Apply(LinearSizes);
 
 }  // namespace

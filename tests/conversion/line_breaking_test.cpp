@@ -190,4 +190,40 @@ TEST(BreakParagraph, BreaksAsCharacterByCharacter)
     }
 }
 
+TEST(BreakParagraph, FixedPitchBreaksAsCharacterByCharacter)
+{
+    // Every character of a fixed-pitch font as wide as the others: told so, the breaking
+    // counts the characters that fit rather than summing them, and finds the same lines,
+    // at line widths that hold a whole number of characters and those that do not.
+    for (const std::int32_t pitch : {10 * Px, 9 * Px + 37}) {
+        std::array<std::int32_t, 256> advance{};
+        advance.fill(pitch);
+        std::mt19937 random(27);
+        for (int round = 0; round < 200; ++round) {
+            std::string text;
+            const std::size_t length = 1 + random() % (round % 10 == 0 ? 3 * led::LayoutItemLength : 400);
+            while (text.size() < length) {
+                const unsigned pick = random() % 100;
+                if (pick < 15)
+                    text.append(1 + random() % (pick < 2 ? 120 : 3), ' ');
+                else if (pick < 22)
+                    text.append(1 + random() % 3, '\x80');
+                else if (pick < 24)
+                    text.append(20 + random() % 200, 'w');
+                else
+                    text.push_back(static_cast<char>('a' + random() % 26));
+            }
+            text.resize(length);
+            const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+            for (const std::int64_t width : {std::int64_t(2 * Px), std::int64_t(pitch), std::int64_t(pitch) * 9 + 1,
+                                             std::int64_t(600 * Px), std::int64_t(pitch) * 60}) {
+                std::vector<std::size_t> starts;
+                led::BreakParagraph(s, 0, text.size(), width, false, advance.data(), starts, pitch);
+                ASSERT_EQ(starts, ReferenceLineStarts(text, width, false, advance.data()))
+                    << "round " << round << ", pitch " << pitch << ", width " << width;
+            }
+        }
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // program's own operator new.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
@@ -138,6 +139,56 @@ TEST(GenerateAgain, RowsWrittenOverGiveTheRowsOfAFreshGenerate)
         EXPECT_TRUE(rows == led::BuildRowPatterns(second)) << second.size() << " after " << first.size();
     }
 }
+
+// Long rows written over: each part of every row goes to memory in 16-byte blocks, with the
+// columns at the part's edges written apart (the next part's thread writes beside them).
+// The texts are long enough for every part to take that way on any number of cores; their
+// lengths and the characters without a glyph put the parts' edges at every offset from a
+// 16-byte boundary. A row whose memory was given away is appended to while the others are
+// written over.
+struct OverCase {
+    const char* name;
+    std::string first;
+    std::string second;
+    int emptiedRow;  // -1: none
+};
+
+class LongRowsWrittenOver : public testing::TestWithParam<OverCase> {};
+
+TEST_P(LongRowsWrittenOver, GiveTheRowsOfAFreshGenerate)
+{
+    const OverCase& c = GetParam();
+    std::string source;
+    led::RowPatterns rows;
+    led::BuildRowPatterns(c.first, source, rows);
+    if (c.emptiedRow >= 0) std::string().swap(rows[static_cast<std::size_t>(c.emptiedRow)]);
+    const char* before = rows[3].data();
+    led::BuildRowPatterns(c.second, source, rows);
+    EXPECT_EQ(rows[3].data(), before);
+    const led::RowPatterns fresh = led::BuildRowPatterns(c.second);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        ASSERT_EQ(rows[r].size(), fresh[r].size()) << "row " << r + 1;
+        const auto [mine, theirs] = std::mismatch(rows[r].begin(), rows[r].end(), fresh[r].begin());
+        EXPECT_TRUE(mine == rows[r].end()) << "row " << r + 1 << " differs from column " << mine - rows[r].begin();
+    }
+}
+
+constexpr std::size_t LongText = 4 * led::ParallelRenderFrom;
+
+const OverCase overCases[] = {
+    {"SameLetters", Text(LongText), Text(LongText, 'B'), -1},
+    {"OneCharacterShorter", Mixed(LongText, 7), Mixed(LongText - 1, 5), -1},
+    {"ThreeShorter", Mixed(LongText, 11), Mixed(LongText - 3, 3), -1},
+    {"FiveShorter", Mixed(LongText + 5, 13), Mixed(LongText, 2), -1},
+    {"SevenShorter", Mixed(LongText, 101), Mixed(LongText - 7, 9), -1},
+    {"ShorterByAPart", Mixed(LongText + LongText / 3, 5), Mixed(LongText + 13, 4), -1},
+    {"FirstRowAppended", Mixed(LongText, 7), Mixed(LongText - 2, 6), 0},
+    {"MiddleRowAppended", Mixed(LongText, 7), Mixed(LongText - 1, 3), 2},
+    {"LastRowAppended", Mixed(LongText, 17), Mixed(LongText, 7), 6},
+};
+
+INSTANTIATE_TEST_SUITE_P(Generator, LongRowsWrittenOver, testing::ValuesIn(overCases),
+                         [](const testing::TestParamInfo<OverCase>& info) { return info.param.name; });
 
 TEST(GenerateAgain, MuchShorterTextGivesMemoryBack)
 {

@@ -187,6 +187,22 @@ INSTANTIATE_TEST_SUITE_P(Lengths, ParallelRendering,
                                          3 * led::ParallelRenderFrom + 5),
                          [](const testing::TestParamInfo<std::size_t>& info) { return std::to_string(info.param); });
 
+// Every byte at every offset of what the generator counts together, amid letters and
+// characters without a glyph: the rows are as wide as its cells and the others take.
+TEST(BuildRowPatterns, EveryByteAtEveryOffsetTakesItsColumns)
+{
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t at = 0; at < 40; ++at) {
+            std::string text = LongText(41,
+                                        "ab\x01"
+                                        "cd!e\x7F");
+            text[at] = static_cast<char>(b);
+            const std::size_t width = led::BuildRowPatterns(text)[0].size();
+            ASSERT_EQ(width, RenderedCells(text).size() * led::GlyphWidth) << "byte " << b << " at " << at;
+        }
+    }
+}
+
 // Random texts: every row has the same length, a multiple of the cell width, only '0' and
 // '1', and cell k of every row is the row of the k-th character with a glyph.
 struct RandomProfile {

@@ -36,6 +36,9 @@ const CellsCase CellsCases[] = {
     {"euro sign and digits", "5 \x80 9.", "5 \x80 9"},
     {"a glyphless last character", "AB\xFC", "AB"},
     {"CR LF has no cell", "A\r\nB ", "AB"},
+    {"blocks of glyphless characters", std::string(20, '\xFC') + "AB" + std::string(40, '\xDF') + "CD", "ABC"},
+    {"a block of glyphs", std::string(32, 'X') + "\xFC" + std::string(33, 'Y'),
+     std::string(32, 'X') + std::string(32, 'Y')},
 };
 
 class TextCellsTable : public testing::TestWithParam<CellsCase> {};
@@ -66,6 +69,28 @@ INSTANTIATE_TEST_SUITE_P(TextCells, TextCellsTable, testing::ValuesIn(CellsCases
     for (const char c : std::string(info.param.name)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
 });
+
+// Every byte at every offset of what is looked at together, in texts with a glyphless
+// character every few bytes, of every length up to a few blocks: the cells are the
+// characters with a glyph, in order.
+TEST(TextCells, EveryByteAtEveryOffset)
+{
+    for (int b = 0; b < 256; ++b) {
+        for (std::size_t length = 1; length <= 50; ++length) {
+            for (std::size_t at = 0; at < length; at += (length > 20 ? 3 : 1)) {
+                std::string text;
+                for (std::size_t i = 0; i < length; ++i)
+                    text.push_back(i == at      ? static_cast<char>(b)
+                                   : i % 7 == 3 ? '\xFC'
+                                                : static_cast<char>('A' + i % 26));
+                std::string expected;
+                for (std::size_t i = 0; i + 1 < length; ++i)
+                    if (led::GlyphFor(static_cast<unsigned char>(text[i])) != nullptr) expected.push_back(text[i]);
+                ASSERT_EQ(led::TextCells(text), expected) << "byte " << b << " at " << at << " of " << length;
+            }
+        }
+    }
+}
 
 struct RangeCase {
     const char* name;

@@ -1,7 +1,10 @@
 #include <QTest>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
+#include "conversion/input_cleaning.h"
 #include "support/cp1252_oracle.h"
 #include "support/qtest_bytes.h"
 #include "support/reference.h"
@@ -31,6 +34,10 @@ private slots:
     void longTextEncodesPieceByPiece();
     void characterAtEveryOffsetOfPlainText_data();
     void characterAtEveryOffsetOfPlainText();
+    void markAfterLinesAndOtherCharacters_data();
+    void markAfterLinesAndOtherCharacters();
+    void filteredAsTheWholeFiltered_data();
+    void filteredAsTheWholeFiltered();
 };
 
 void Cp1252Test::toWindows1252_data()
@@ -240,6 +247,80 @@ void Cp1252Test::characterAtEveryOffsetOfPlainText()
             QCOMPARE(led::ToWindows1252(text), expected);
         }
     }
+}
+
+void Cp1252Test::markAfterLinesAndOtherCharacters_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<std::string>("bytes");
+    QTest::newRow("paragraph separators") << QStringLiteral("\u2029") << std::string("\r\n");
+    QTest::newRow("CR LF") << QStringLiteral("\r\n") << std::string("\r\n");
+    QTest::newRow("euro signs") << QStringLiteral("\u20AC") << Bytes({128});
+    QTest::newRow("dropped controls") << QStringLiteral("\u0085") << std::string();
+    QTest::newRow("umlauts") << QStringLiteral("\u00FC") << Bytes({252});
+}
+
+// A text whose only character that normalisation changes (a decomposed umlaut, which
+// becomes one byte) comes at any offset after line breaks or other characters that are not
+// their own byte, one every three characters: however the encoder has handled what came
+// before, it notices the mark and the umlaut comes out whole.
+void Cp1252Test::markAfterLinesAndOtherCharacters()
+{
+    QFETCH(QString, other);
+    QFETCH(std::string, bytes);
+    for (int length = 1; length <= 50; ++length) {
+        for (int at = 0; at < length; ++at) {
+            QString text;
+            std::string expected;
+            for (int i = 0; i < length; ++i) {
+                if (i == at) {
+                    text += QStringLiteral("u\u0308");
+                    expected += Bytes({252});
+                } else if (i % 3 == 2) {
+                    text += other;
+                    expected += bytes;
+                } else {
+                    const char plain = static_cast<char>('a' + i % 26);
+                    text += QChar(plain);
+                    expected += plain;
+                }
+            }
+            QCOMPARE(led::ToWindows1252(text), expected);
+        }
+    }
+}
+
+void Cp1252Test::filteredAsTheWholeFiltered_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("any");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("only characters without a byte") << QStringLiteral("\u03B1\u0080\U0001F600") << false;
+    QTest::newRow("only what cleaning drops") << QStringLiteral("!?.\u00E9") << true;
+    QTest::newRow("short") << QStringLiteral("Gr\u00FC\u00DFe, 5 \u20AC!\r\nx") << true;
+    QString lines;
+    for (int i = 0; i < 3000; ++i) lines += QStringLiteral("Zeile %1: \u00C4pfel f\u00FCr 5 \u20AC\n").arg(i);
+    QTest::newRow("many lines") << lines << true;
+    QTest::newRow("many lines, a mark to normalise near the end") << lines + QStringLiteral("u\u0308 Ende") << true;
+    QTest::newRow("many lone line feeds") << QStringLiteral("\n").repeated(40'000) + QStringLiteral("ab") << true;
+    QTest::newRow("one long line") << QStringLiteral("Wort ").repeated(20'000) << true;
+}
+
+// Encoding with a filter gives what the filter makes of the whole encoded text, however the
+// pieces fall (also when the text has to be normalised after pieces were filtered), and
+// tells whether there were any bytes before the filter.
+void Cp1252Test::filteredAsTheWholeFiltered()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, any);
+    const std::string whole = ledtest::ReferenceEncode(text.normalized(QString::NormalizationForm_C));
+    QCOMPARE(led::ToWindows1252(text), whole);
+    bool seen = !any;
+    QCOMPARE(led::ToWindows1252(text, led::CleanInputBytes, seen), led::CleanInputText(whole));
+    QCOMPARE(seen, any);
+    const led::ByteFilter keepAll = [](const char* in, std::size_t n, char* out) { return std::copy(in, in + n, out); };
+    QCOMPARE(led::ToWindows1252(text, keepAll, seen), whole);
+    QCOMPARE(seen, !whole.empty());
 }
 
 }  // namespace

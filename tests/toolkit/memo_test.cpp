@@ -377,13 +377,15 @@ void MemoTest::pastedRunsChooseTheWrap_data()
     // at blocks of characters together).
     for (const int before : {0, 1, 62, 63, 64, 65, 127, 128}) {
         for (const int run : {led::Memo::LongRun, led::Memo::LongRun + 1}) {
-            for (const QChar letter : {QChar(u'\u00E4'), QChar(u'\u0142')}) {
+            for (const QChar letter : {QChar(u'\u00E4'), QChar(u'\u0142'), QChar(u'\u20AC')}) {
                 QString text = QString(before, QChar('a')) + " ";
                 for (int i = 0; i < run; ++i) text += i == run / 2 ? letter : QChar('z');
                 text += " b";
                 text += QStringLiteral(" c d").repeated(40);
                 const QByteArray tag = "run of " + QByteArray::number(run) + " after " + QByteArray::number(before) +
-                                       (letter.unicode() < 0x100 ? " in Latin-1" : " with a letter beyond it");
+                                       (letter.unicode() < 0x100     ? " in Latin-1"
+                                        : letter.unicode() == 0x20AC ? " with a euro sign"
+                                                                     : " with a letter beyond it");
                 QTest::newRow(tag.constData()) << std::string("a b") << 1 << 1 << text << (run > led::Memo::LongRun);
             }
         }
@@ -646,6 +648,14 @@ void MemoTest::longPastedParagraphsKeepTheirLayout_data()
         QTest::newRow(tag.constData()) << std::string() << shortLines + QString(length, QChar('z')) + "\n" + shortLines
                                        << cached;
     }
+    for (const int length : {999, 1000}) {
+        QString line(length, QChar('z'));
+        for (int i = 0; i < length; i += 37) line[i] = QChar(u'\u20AC');
+        const QByteArray tag = "a line of " + QByteArray::number(length) + " with euro signs among short ones";
+        QList<bool> cached(62, false);
+        cached[30] = length >= 1000;
+        QTest::newRow(tag.constData()) << std::string() << shortLines + line + "\n" + shortLines << cached;
+    }
     QList<bool> joined(3, false);
     joined[0] = true;
     QTest::newRow("short lines joining a long paragraph")
@@ -692,9 +702,9 @@ void MemoTest::shapingOnlyWhereItMatters_data()
     QTest::newRow("C1 control") << QStringLiteral("a\u0085b") << true;
     // A long line is looked at in blocks of characters: one character at the edges of a
     // block and inside one, at each edge of the plain ranges.
-    const std::pair<char16_t, bool> edges[] = {{0x01, true},  {0x09, false}, {0x1F, true}, {0x20, false},
-                                               {0x2D, false}, {0x7E, false}, {0x7F, true}, {0x80, true},
-                                               {0x9F, true},  {0xA0, false}, {0xAD, true}, {0xFF, false}};
+    const std::pair<char16_t, bool> edges[] = {
+        {0x01, true}, {0x09, false}, {0x1F, true},  {0x20, false}, {0x2D, false}, {0x7E, false},  {0x7F, true},
+        {0x80, true}, {0x9F, true},  {0xA0, false}, {0xAD, true},  {0xFF, false}, {0x20AC, false}};
     for (const auto& [character, shaped] : edges) {
         for (const int at : {0, 62, 63, 64, 100, 127, 149}) {
             QString line(150, QChar('a'));
@@ -703,6 +713,19 @@ void MemoTest::shapingOnlyWhereItMatters_data()
                 "U+" + QByteArray::number(character, 16) + " at " + QByteArray::number(at) + " of a long line";
             QTest::newRow(tag.constData()) << line << shaped;
         }
+    }
+    // A combining mark, which needs shaping, at every offset of a block of a long line.
+    for (int at = 0; at < 64; ++at) {
+        QString line(150, QChar('a'));
+        line[at + 1] = QChar(u'\u0308');
+        QTest::newRow(("combining mark at " + QByteArray::number(at + 1) + " of a long line").constData())
+            << line << true;
+    }
+    // Beside a euro sign in the same block, a character that needs shaping is still seen.
+    for (const int at : {0, 1, 63, 64}) {
+        QString line = QStringLiteral("\u20AC").repeated(150);
+        line[at + 2] = QChar(u'\u0308');
+        QTest::newRow(("combining mark among euro signs at " + QByteArray::number(at + 2)).constData()) << line << true;
     }
 }
 

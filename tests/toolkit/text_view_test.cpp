@@ -19,6 +19,7 @@
 #include "support/qtest_bytes.h"
 #include "toolkit/cp1252.h"
 #include "toolkit/memo.h"
+#include "toolkit/text_layout_limits.h"
 #include "toolkit/text_view.h"
 
 namespace {
@@ -192,6 +193,7 @@ private slots:
     void breaksAsMemo_data();
     void breaksAsMemo();
     void randomTextsBreakAsMemo();
+    void longestRunAtEveryOffsetAsMemo();
     void handsBackBytesAsMemo_data();
     void handsBackBytesAsMemo();
     void clearEmpties();
@@ -329,6 +331,35 @@ void TextViewTest::randomTextsBreakAsMemo()
         pair.setText(text);
         CompareLayout(pair, "round " + QByteArray::number(round) + " width " + QByteArray::number(width));
         if (QTest::currentTestFailed()) return;
+    }
+}
+
+void TextViewTest::longestRunAtEveryOffsetAsMemo()
+{
+    // A run of exactly the longest length, or one more, after words of every length up to
+    // two and a half blocks of what the view scans together: wherever the run starts and
+    // ends, the view wraps anywhere exactly when the Memo does, and breaks its lines alike.
+    // Bytes a Memo drops do not lengthen a run; a hyphen (not a cleaned character) ends one.
+    Pair pair({905, 89});
+    const auto run = static_cast<std::size_t>(led::LongRun);
+    for (std::size_t before = 0; before <= 40; ++before) {
+        for (const std::size_t length : {run, run + 1}) {
+            std::string words;
+            for (std::size_t i = 0; i < before; ++i)
+                words.push_back(i % 5 == 4 ? ' ' : static_cast<char>('a' + i % 26));
+            std::string plain = words + " " + std::string(length, 'z') + " Ende";
+            std::string dropped = words + " " + std::string(length, 'z') + " Ende";
+            dropped.insert(words.size() + 1 + length / 2, 1, '\x81');
+            std::string hyphen = words + " " + std::string(length, 'z') + " Ende";
+            hyphen[words.size() + 1 + length / 3] = '-';
+            for (const std::string* text : {&plain, &dropped, &hyphen}) {
+                pair.setText(*text);
+                CompareLayout(pair, "after " + QByteArray::number(qulonglong(before)) + " a run of " +
+                                        QByteArray::number(qulonglong(length)) + ": " +
+                                        QByteArray::fromStdString(*text));
+                if (QTest::currentTestFailed()) return;
+            }
+        }
     }
 }
 
