@@ -798,12 +798,19 @@ paste_odd_owner() {
     if [ "$box" = yes ]; then
         close_achtung_box || return
     else
-        # The paste is over once the owner has answered the request for the text itself and
-        # Memo1 shows what came; only then does no box mean that none opened.
-        text_answered() { grep answered "$work/owner.err" | grep -qv 'answered TARGETS'; }
-        wait_for 20 text_answered || { fail "the program did not ask for the text"; return; }
-        memo1_holds_expected() { [ "$(memo1_text)" = "$expected" ]; }
-        wait_for 20 memo1_holds_expected || true
+        # The paste is over once the owner has answered the program's last request (for the
+        # text, or for the list of formats where that list is empty) and the program has taken
+        # the keys sent after it, which read Memo1; only then does no box mean that none opened.
+        local last='answered (UTF8_STRING|text/plain)'
+        [ -n "$expected" ] || last='answered TARGETS'
+        last_answered() { grep -Eq "$last" "$work/owner.err"; }
+        wait_for 20 last_answered || { fail "the owner was not asked for what it offers"; return; }
+        if [ -n "$expected" ]; then
+            memo1_holds_expected() { [ "$(memo1_text)" = "$expected" ]; }
+            wait_for 20 memo1_holds_expected || true
+        else
+            memo1_text >/dev/null
+        fi
         box_open && fail "a box opened"
     fi
     if [ -z "$expected" ]; then
