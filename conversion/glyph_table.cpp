@@ -115,4 +115,15 @@ const Glyph* GlyphFor(unsigned char c)
     return Index.byCode[c];
 }
 
+const GlyphBytes& BytesWithGlyph()
+{
+    static const GlyphBytes bytes = [] {
+        GlyphBytes b;
+        for (const Glyph& g : GlyphTable) b.has[g.code] = 1;
+        b.set = MakeByteSetTables([&b](unsigned char c) { return b.has[c] != 0; });
+        return b;
+    }();
+    return bytes;
+}
+
 }  // namespace led

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include "conversion/byte_sets.h"
+
 namespace led {
 
 // One character of the built-in 5 x 7 font: seven rows, row 1 (index 0) on top, each
@@ -23,5 +25,13 @@ extern const std::array<Glyph, 86> GlyphTable;
 // Returns the glyph of a Windows-1252 byte, or nullptr when the font has none. The
 // pointer refers into GlyphTable and stays valid for the life of the program.
 const Glyph* GlyphFor(unsigned char c);
+
+// The bytes that have a glyph, for the scans over long texts: 1 in `has` for each, and the
+// same set as tables for sixteen bytes at a time.
+struct GlyphBytes {
+    std::array<unsigned char, 256> has{};
+    ByteSetTables set;
+};
+const GlyphBytes& BytesWithGlyph();
 
 }  // namespace led

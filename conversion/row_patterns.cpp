@@ -12,9 +12,7 @@
 
 #include <pthread.h>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#elif defined(__SSE2__)
+#ifdef __SSE2__
 #include <emmintrin.h>
 #endif
 
@@ -67,62 +65,22 @@ const std::array<PackedGlyph, 256>& PackedGlyphs()
 constexpr std::size_t ChunkSize = 4096;
 constexpr std::size_t StoreSlack = sizeof(std::uint64_t);
 
-// The bytes with a glyph, as a byte table and as nibble tables for pshufb: entry l of `low`
-// has bit h set when byte 16h + l has one (h 0..7), entry l of `high` the same for h 8..15
-// (bit h - 8); `rowBit` holds the bit of each high nibble.
-struct GlyphBytes {
-    std::array<unsigned char, 256> has{};
-    alignas(16) std::array<unsigned char, 16> low{};
-    alignas(16) std::array<unsigned char, 16> high{};
-    alignas(16) std::array<unsigned char, 16> rowBit{};
-    GlyphBytes()
-    {
-        for (const Glyph& g : GlyphTable) {
-            has[g.code] = 1;
-            (g.code < 0x80 ? low : high)[g.code & 15] |= static_cast<unsigned char>(1u << ((g.code >> 4) & 7));
-        }
-        for (int h = 0; h < 16; ++h) rowBit[h] = static_cast<unsigned char>(1u << (h & 7));
-    }
-};
-
-const GlyphBytes& BytesWithGlyph()
-{
-    static const GlyphBytes bytes;
-    return bytes;
-}
-
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("ssse3"))) __m128i LoadTable(const std::array<unsigned char, 16>& table)
-{
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
-}
-
+#ifdef LED_BYTE_SETS_SSSE3
 // The number of bytes with a glyph among the first n - n mod 16, sixteen at a time.
 __attribute__((target("ssse3,popcnt"))) std::size_t CountWithGlyphInBlocks(const unsigned char* s, std::size_t n)
 {
-    const GlyphBytes& t = BytesWithGlyph();
-    const __m128i low = LoadTable(t.low), high = LoadTable(t.high), rowBit = LoadTable(t.rowBit);
-    const __m128i lowNibbleAndTop = _mm_set1_epi8(static_cast<char>(0x8F));
-    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const ByteSet withGlyph = LoadByteSet(BytesWithGlyph().set);
     std::size_t count = 0;
     for (std::size_t i = 0; i + 16 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        // pshufb gives 0 for an index with its top bit set: `low` answers the bytes below 0x80,
-        // `high`, indexed with the top bit flipped, the others.
-        const __m128i index = _mm_and_si128(x, lowNibbleAndTop);
-        const __m128i bits =
-            _mm_or_si128(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, _mm_xor_si128(index, top)));
-        const __m128i row = _mm_shuffle_epi8(rowBit, _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
-        const auto has = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bits, row), row)));
-        count += static_cast<std::size_t>(__builtin_popcount(has));
+        count += static_cast<std::size_t>(__builtin_popcount(ByteSetMask(x, withGlyph)));
     }
     return count;
 }
 
 bool HasSsse3AndPopcount()
 {
-    static const bool has = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+    static const bool has = HasSsse3() && __builtin_cpu_supports("popcnt");
     return has;
 }
 #endif
@@ -133,7 +91,7 @@ std::size_t RenderedWidth(std::string_view rendered)
     const auto* s = reinterpret_cast<const unsigned char*>(rendered.data());
     std::size_t count = 0;
     std::size_t done = 0;
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef LED_BYTE_SETS_SSSE3
     if (HasSsse3AndPopcount()) {
         count = CountWithGlyphInBlocks(s, rendered.size());
         done = rendered.size() - rendered.size() % 16;

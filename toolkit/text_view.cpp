@@ -17,11 +17,7 @@
 #include <climits>
 #include <limits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define LED_SCAN_SSSE3 1
-#endif
-
+#include "conversion/byte_sets.h"
 #include "conversion/character_classes.h"
 #include "conversion/line_breaking.h"
 #include "toolkit/cp1252.h"
@@ -100,36 +96,14 @@ struct TextScan {
     bool longRun = false;
 };
 
-#ifdef LED_SCAN_SSSE3
+#ifdef LED_BYTE_SETS_SSSE3
 
-// The plain characters as nibble tables for pshufb: entry l of `low` has bit h set when byte
-// 16h + l is plain (h 0..7), entry l of `high` the same for h 8..15 (bit h - 8); `rowBit`
-// holds the bit of each high nibble.
-struct PlainNibbleTables {
-    alignas(16) std::array<unsigned char, 16> low{};
-    alignas(16) std::array<unsigned char, 16> high{};
-    alignas(16) std::array<unsigned char, 16> rowBit{};
-};
-
-constexpr PlainNibbleTables PlainNibbles = [] {
-    PlainNibbleTables t{};
-    for (int c = 0; c < 256; ++c) {
-        if (!IsCleanTextCharacter(static_cast<unsigned char>(c))) continue;
-        (c < 0x80 ? t.low : t.high)[c & 15] |= static_cast<unsigned char>(1u << ((c >> 4) & 7));
-    }
-    for (int h = 0; h < 16; ++h) t.rowBit[h] = static_cast<unsigned char>(1u << (h & 7));
-    return t;
-}();
+constexpr ByteSetTables PlainBytes = MakeByteSetTables(IsCleanTextCharacter);
 
 // A plain byte is neither dropped nor a line break, and the only one that ends a run is the
 // space: the scan of a block of them needs only where its spaces are.
 static_assert(IsCleanTextCharacter(' ') && !IsCleanTextCharacter('-') && !IsCleanTextCharacter('\t') &&
               !IsCleanTextCharacter('\r') && !IsCleanTextCharacter('\n'));
-
-__attribute__((target("ssse3"))) __m128i LoadTable(const std::array<unsigned char, 16>& table)
-{
-    return _mm_load_si128(reinterpret_cast<const __m128i*>(table.data()));
-}
 
 // Scans blocks of 16 plain bytes from s[i] on, as the byte-by-byte scan would, and stops at
 // the first block holding any other byte or with fewer than 16 bytes left. Returns where it
@@ -139,22 +113,12 @@ __attribute__((target("ssse3"))) std::size_t ScanPlainBlocks(const unsigned char
 {
     constexpr auto Longest = static_cast<std::size_t>(LongRun);
     static_assert(16 <= Longest);
-    const __m128i low = LoadTable(PlainNibbles.low), high = LoadTable(PlainNibbles.high),
-                  rowBit = LoadTable(PlainNibbles.rowBit);
-    const __m128i lowNibbleAndTop = _mm_set1_epi8(static_cast<char>(0x8F));
-    const __m128i top = _mm_set1_epi8(static_cast<char>(0x80));
-    const __m128i nibble = _mm_set1_epi8(0x0F);
+    const ByteSet plain = LoadByteSet(PlainBytes);
     const __m128i space = _mm_set1_epi8(' ');
     unsigned spaces = 0;
     for (; i + 16 <= n; i += 16) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-        // pshufb gives 0 for an index with its top bit set: `low` answers the bytes below 0x80,
-        // `high`, indexed with the top bit flipped, the others.
-        const __m128i index = _mm_and_si128(x, lowNibbleAndTop);
-        const __m128i bits =
-            _mm_or_si128(_mm_shuffle_epi8(low, index), _mm_shuffle_epi8(high, _mm_xor_si128(index, top)));
-        const __m128i row = _mm_shuffle_epi8(rowBit, _mm_and_si128(_mm_srli_epi16(x, 4), nibble));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bits, row), row)) != 0xFFFF) break;
+        if (ByteSetMask(x, plain) != 0xFFFF) break;
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(x, space)));
         spaces |= mask;
         if (mask == 0) {
@@ -167,12 +131,6 @@ __attribute__((target("ssse3"))) std::size_t ScanPlainBlocks(const unsigned char
     }
     if (spaces != 0) scan.seen |= EndsRun;
     return i;
-}
-
-bool HasSsse3()
-{
-    static const bool has = __builtin_cpu_supports("ssse3");
-    return has;
 }
 
 #endif
@@ -198,7 +156,7 @@ TextScan ScanBytes(std::string_view bytes)
     static_assert(Block <= Longest);
     std::size_t i = 0;
     for (; i + Block <= n; i += Block) {
-#ifdef LED_SCAN_SSSE3
+#ifdef LED_BYTE_SETS_SSSE3
         // Runs of plain bytes (all a cleaned text holds) sixteen at a time; a block of 64
         // from where they stop.
         if (HasSsse3()) {
