@@ -132,8 +132,11 @@ int RunRepaintFloor()
     window.resize(DesignedFrameGeometry.size());
     auto* lamps = new FloorWidget(&window);
     lamps->setAttribute(Qt::WA_OpaquePaintEvent);
-    lamps->setGeometry(
-        QRect(QPoint(led::LampGridWidget::Left + 8, led::LampGridWidget::Top + 200), led::LampGridWidget().sizeHint()));
+    // Where the lamps are in the designed window: the "Lauflicht" group box at (8, 328).
+    using Grid = led::LampGridWidget;
+    lamps->setGeometry(QRect(Grid::lampRectInGroupBox(1, 1).topLeft(),
+                             Grid::lampRectInGroupBox(Grid::Rows, Grid::Columns).bottomRight())
+                           .translated(8, 328));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) return 1;
     Settle(window);
